@@ -1,26 +1,22 @@
 #!/usr/bin/env python3
-"""Runs the benchmark driver under Wine, samples Tapwren's CPU time from /proc while it idles, and
-prints a table of median, 95th percentile and sample count per figure; writes the same as CSV."""
+"""Runs the benchmark driver under Wine, prints one table of Tapwren beside its yardsticks (the plain
+repeater and the work floor) with the ratios, and writes the raw samples' summary as CSV and a picture
+of the cadence as PNG. Usage: bench.py BUILD_DIR OUT_DIR [driver arguments]."""
 import csv
 import os
 import platform
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+import matplotlib
 
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
 
-def cpu_seconds(pid):
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime and stime: fields 14 and 15
-
-
-def tapwren_pid():
-    out = subprocess.run(["pgrep", "-f", "bench-repeat.Tapwren.exe"], capture_output=True, text=True).stdout.split()
-    return int(out[0]) if out else None
+PROGRAMS = ["Tapwren", "PlainRepeater", "WorkFloor"]
+COLUMNS = {"Tapwren": "Tapwren", "PlainRepeater": "plain repeater", "WorkFloor": "work floor"}
 
 
 def percentile(values, p):
@@ -28,55 +24,112 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def main():
-    build, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
-    args = sys.argv[3:]
+def run_driver(build, args):
     samples = {}
     driver = subprocess.Popen(["wine", str(build / "tapwren_bench.exe"), *args], stdout=subprocess.PIPE, text=True)
-    idle = None
     for line in driver.stdout:
-        line = line.strip()
-        if line == "# idle-start":
-            pid = tapwren_pid()
-            idle = (pid, cpu_seconds(pid), time.monotonic()) if pid else None
-        elif line == "# idle-end" and idle:
-            pid, before, started = idle
-            used = cpu_seconds(pid) - before
-            samples["idle_cpu_percent_of_core"] = [100 * used / (time.monotonic() - started)]
-        elif "," in line and not line.startswith("#"):
-            figure, value = line.split(",", 1)
-            samples.setdefault(figure, []).append(float(value))
+        parts = line.strip().split(",")
+        if len(parts) == 3:
+            samples.setdefault((parts[0], parts[1]), []).append(float(parts[2]))
     driver.wait()
+    return samples, driver.returncode
 
-    exe_size = (build / "Tapwren.exe").stat().st_size
-    samples["exe_bytes"] = [exe_size]
+
+def median(samples, figure, program):
+    values = samples.get((figure, program))
+    return statistics.median(values) if values else None
+
+
+def table_rows(samples, exe_bytes):
+    def cells(figure, programs=PROGRAMS, pick=median):
+        return [pick(samples, figure, p) if p in programs else None for p in PROGRAMS]
+
+    def ratio(a, b):
+        return a / b if a is not None and b else None
+
+    def nth(samples, figure, program, n=99):
+        values = samples.get((figure, program), [])
+        return values[n] if len(values) > n else None
+
     rows = []
-    for figure, values in samples.items():
-        rows.append((figure, statistics.median(values), percentile(values, 95), len(values)))
-    for ratio, (figure, base) in {"startup_ratio": ("startup_ms", "minimal_startup_ms"),
-                                  "exit_idle_ratio": ("exit_idle_ms", "minimal_exit_ms"),
-                                  "exit_pausing_ratio": ("exit_pausing_ms", "minimal_exit_ms"),
-                                  "exit_idle_ratio_to_minimal_with_tray_icon": (
-                                      "exit_idle_ms", "minimal_with_tray_icon_exit_ms")}.items():
-        if figure in samples and base in samples:
-            value = statistics.median(samples[figure]) / statistics.median(samples[base])
-            rows.append((ratio, value, value, len(samples[figure])))
+    startup = cells("startup_ms", ["Tapwren", "WorkFloor"])
+    rows.append(("start-up to dialog visible, median (ms)", startup, ratio(startup[0], startup[2]), "<= 1.05"))
+    exit_idle = cells("exit_idle_ms", ["Tapwren", "WorkFloor"])
+    rows.append(("exit after WM_CLOSE, idle, median (ms)", exit_idle, ratio(exit_idle[0], exit_idle[2]), "<= 1.05"))
+    exit_pausing = [median(samples, "exit_pausing_ms", "Tapwren"), None, exit_idle[2]]
+    rows.append(("exit in the middle of a pause, median (ms)", exit_pausing, ratio(exit_pausing[0], exit_pausing[2]),
+                 "<= 1.05"))
+    rows.append(("idle CPU (% of a core over 10 s)", cells("idle_cpu_percent", ["Tapwren", "PlainRepeater"]), None,
+                 "0.0"))
+    rows.append(("CPU in a pause of 2147483647 ms (% over 5 s)", cells("longest_pause_cpu_percent", ["Tapwren"]), None,
+                 "0.0"))
+    rows.append(("100th press at interval 20 against its nominal time (ms)",
+                 cells("press_error_ms_20", ["Tapwren", "PlainRepeater"], nth), None, "within 0.5"))
+    for interval in (20, 250, 1000):
+        rows.append((f"period error at interval {interval}, median (ms)",
+                     cells(f"period_error_ms_{interval}", ["Tapwren", "PlainRepeater"]), None, "within 0.1"))
+    rows.append(("hold of the first press after start-up, median (ms)",
+                 cells("first_hold_ms", ["Tapwren", "PlainRepeater"]), None, "100 +- 1"))
+    rows.append(("hold of every later press, median (ms)", cells("hold_ms", ["Tapwren", "PlainRepeater"]), None,
+                 "100 +- 0.1"))
+    rows.append(("size of Tapwren.exe (bytes)", [exe_bytes, None, None], None, ""))
+    return rows
 
-    machine = f"{platform.node()} {platform.machine()}, {os.cpu_count()} cores, {platform.platform()}"
+
+def fmt(value):
+    if value is None:
+        return ""
+    if abs(value) >= 10000:
+        return f"{value:,.0f}"
+    return f"{value:.2f}"
+
+
+def draw(samples, path):
+    fig, (cadence, holds) = plt.subplots(1, 2, figsize=(11, 4))
+    for program, colour in (("Tapwren", "tab:blue"), ("PlainRepeater", "tab:orange")):
+        errors = samples.get(("press_error_ms_20", program), [])
+        cadence.plot(range(1, len(errors) + 1), errors, ".-", color=colour, label=COLUMNS[program], markersize=3)
+        values = samples.get(("hold_ms", program), [])
+        if values:
+            holds.hist(values, bins=40, range=(98, 104), color=colour, alpha=0.6, label=COLUMNS[program])
+    cadence.set_title("Interval 20 ms: each press against its nominal time")
+    cadence.set_xlabel("press")
+    cadence.set_ylabel("late by (ms)")
+    cadence.legend()
+    holds.set_title("Hold of each press")
+    holds.set_xlabel("key down to key up (ms)")
+    holds.set_ylabel("presses")
+    holds.legend()
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
+
+
+def main():
+    build, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
+    samples, code = run_driver(build, sys.argv[3:])
+    exe_bytes = (build / "Tapwren.exe").stat().st_size
+    rows = table_rows(samples, exe_bytes)
+
+    machine = f"{os.cpu_count()} cores {platform.machine()}, {platform.platform()}"
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    print(f"Machine: {machine}; {wine}. Timings under Wine are finer than on Windows, where waits")
-    print("round to the 15.6 ms timer tick unless a high-resolution timer is available.")
-    print(f"{'figure':34} {'median':>12} {'p95':>12} {'n':>5}")
-    for figure, median, p95, n in rows:
-        print(f"{figure:34} {median:12.3f} {p95:12.3f} {n:5d}")
+    print(f"Machine: {machine}; {wine}. Under Wine, waits are not rounded to the 15.6 ms timer tick.")
+    header = ["figure", COLUMNS["Tapwren"], COLUMNS["PlainRepeater"], COLUMNS["WorkFloor"], "Tapwren / floor", "goal"]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for name, values, ratio, goal in rows:
+        print("| " + " | ".join([name] + [fmt(v) for v in values] + [fmt(ratio), goal]) + " |")
+
     out_dir.mkdir(parents=True, exist_ok=True)
     with open(out_dir / "bench.csv", "w", newline="") as f:
         writer = csv.writer(f)
-        writer.writerow(["figure", "median", "p95", "n", "machine"])
-        for row in rows:
-            writer.writerow([row[0], f"{row[1]:.3f}", f"{row[2]:.3f}", row[3], machine])
-    print(f"CSV: {out_dir / 'bench.csv'}")
-    return driver.returncode
+        writer.writerow(["figure", "program", "median", "p95", "n", "machine"])
+        for (figure, program), values in sorted(samples.items()):
+            writer.writerow([figure, program, f"{statistics.median(values):.3f}", f"{percentile(values, 95):.3f}",
+                             len(values), f"{machine}; {wine}"])
+        writer.writerow(["exe_bytes", "Tapwren", exe_bytes, exe_bytes, 1, f"{machine}; {wine}"])
+    draw(samples, out_dir / "cadence.png")
+    print(f"CSV: {out_dir / 'bench.csv'}; picture: {out_dir / 'cadence.png'}")
+    return code
 
 
 if __name__ == "__main__":
