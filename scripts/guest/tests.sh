@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs inside the emulated machine, from the shared folder (see init): the x86 build's tests under
+# the 32-bit Wine, each test program's results as XML and its output as text in results/.
+share=/mnt
+# The tests make folders with Chinese names, which need a UTF-8 locale on the Unix side.
+export LANG=C.UTF-8 HOME=/tmp/home WINEPREFIX=/tmp/home/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$HOME" "$share/results"
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=:1
+while [ ! -e /tmp/.X11-unix/X1 ]; do sleep 0.1; done
+wineboot -i
+wineserver -w
+# Without a window manager Wine waits for one every time a window hides.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+wineserver -w
+# One server for every program started: a fresh one for each start is slow here.
+wineserver -p
+cp -r "$share/x86" /tmp/x86
+cd /tmp/x86
+
+# run PROGRAM [ARGS...]
+run() {
+    name=$(basename "$1" .exe)
+    echo "$(date +%T) $name"
+    wine "$@" "--gtest_output=xml:Z:\\mnt\\results\\$name.xml" >"$share/results/$name.txt" 2>&1 </dev/null
+    echo "$(date +%T) $name: exit $?"
+}
+
+run tapwren_unit_tests.exe
+run tapwren_win_tests.exe "--gtest_filter=-$(cat "$share/leave-out-win")"
+run tapwren_e2e_tests.exe "--gtest_filter=-$(cat "$share/leave-out-e2e")"
+WINEDLLOVERRIDES="version=n,b;mscoree,mshtml=" run planted/tapwren_planting_tests.exe
+wineserver -k
