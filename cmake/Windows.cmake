@@ -26,11 +26,13 @@ add_library(tapwren_repeater STATIC
     src/repeater/RepeatThreadProc.cpp)
 target_link_libraries(tapwren_repeater PUBLIC tapwren_common)
 
-add_library(tapwren_settings STATIC src/settings/Config.cpp src/settings/IniFile.cpp src/settings/ModuleDir.cpp)
+add_library(tapwren_settings STATIC src/settings/Config.cpp src/settings/IniFile.cpp src/settings/ModuleDir.cpp
+            src/settings/SettingsSaver.cpp)
 target_link_libraries(tapwren_settings PUBLIC tapwren_framework shlwapi)
 
-add_library(tapwren_shell STATIC src/shell/FileVersion.cpp src/shell/SingleInstance.cpp src/shell/Title.cpp)
-target_link_libraries(tapwren_shell PUBLIC tapwren_framework)
+add_library(tapwren_shell STATIC src/shell/FileVersion.cpp src/shell/SingleInstance.cpp src/shell/Title.cpp
+            src/shell/TrayIcon.cpp)
+target_link_libraries(tapwren_shell PUBLIC tapwren_framework shell32)
 
 add_library(tapwren_dialog STATIC src/dialog/TapwrenDlg.cpp)
 target_link_libraries(tapwren_dialog PUBLIC tapwren_repeater tapwren_settings tapwren_shell shell32)
@@ -58,7 +60,10 @@ add_executable(Tapwren WIN32
     src/framework/WinMain.cpp
     src/res/Tapwren.rc)
 target_include_directories(Tapwren PRIVATE ${GENERATED_DIR})
-target_link_options(Tapwren PRIVATE -municode)
+# The oldest Windows the program's imports allow: ChangeWindowMessageFilterEx is Windows 7's (6.1).
+# The import check holds the two together.
+target_link_options(Tapwren PRIVATE -municode -Wl,--major-subsystem-version,6,--minor-subsystem-version,1
+                    -Wl,--major-os-version,6,--minor-os-version,1)
 target_link_libraries(Tapwren PRIVATE tapwren_dialog)
 foreach(target tapwren_framework tapwren_repeater tapwren_settings tapwren_shell tapwren_dialog Tapwren)
     tapwren_strict(${target})

@@ -33,6 +33,7 @@ add_executable(tapwren_win_tests
     tests/unit/RepeaterTest.cpp
     tests/unit/SettingsCorpusTest.cpp
     tests/unit/StackGuardTest.cpp
+    tests/unit/TrayIconTest.cpp
     tests/unit/TestDialog.rc
     tests/support/TestApp.cpp)
 target_link_libraries(tapwren_win_tests PRIVATE tapwren_dialog tapwren_test_support gtest_main)

@@ -69,11 +69,23 @@ BOOL CTapwrenDlg::PreTranslateMessage(MSG* pMsg) {
 
 void CTapwrenDlg::SwitchKey() {
     m_dwCurKey = SwitchedKey(m_dwCurKey, m_setting.m_dwKey1, m_setting.m_dwKey2);
+    m_pause.Wake();
 }
 
 void CTapwrenDlg::ToggleRunning() {
     m_bRunning = !m_bRunning;
     m_pause.Wake();
+}
+
+void CTapwrenDlg::OnIntervalChanged() {
+    if (m_pIntervalEdit == nullptr)
+        return;
+    m_nEditInterval = ParseDecimal(m_pIntervalEdit->GetWindowText().c_str());
+    m_pause.Wake();
+}
+
+void CTapwrenDlg::UpdateHotKeyModifiers() {
+    m_dwHotKeyModifiers = HotKeyToModifiers(m_setting.m_dwNext) | HotKeyToModifiers(m_setting.m_dwStop);
 }
 
 void CTapwrenDlg::RegisterHotKeys() {
@@ -83,6 +95,7 @@ void CTapwrenDlg::RegisterHotKeys() {
         const KeyValue value = m_setting.*c.setting;
         ::RegisterHotKey(m_hWnd, c.hotKeyId, HotKeyToModifiers(value), VirtualKeyOf(value));
     }
+    UpdateHotKeyModifiers();
 }
 
 void CTapwrenDlg::UnregisterHotKeys() {
@@ -111,7 +124,8 @@ BOOL CTapwrenDlg::SyncHotKeys() {
         stored = values[i];
         changed = true;
     }
-    if (changed || m_bSaveFailed)
+    UpdateHotKeyModifiers();
+    if (changed || m_saver.Failed())
         SaveSettings();
     return changed;
 }
@@ -127,17 +141,8 @@ void CTapwrenDlg::StartWorker() {
 void CTapwrenDlg::StopWorker() {
     m_bAlive = false;
     m_pause.Cancel();
-    if (m_hThread == nullptr)
-        return;
-    // The worker may be waiting for this thread to hand it the edit's text, so serve sent messages
-    // while waiting instead of blocking outright.
-    for (;;) {
-        const DWORD waited = ::MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (waited != WAIT_OBJECT_0 + 1)
-            break;
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    if (m_hThread != nullptr)
+        ::WaitForSingleObject(m_hThread, INFINITE);
 }
 
 LRESULT CTapwrenDlg::AddTrayIcon() {
@@ -148,17 +153,8 @@ LRESULT CTapwrenDlg::AddTrayIcon() {
     m_nid.uCallbackMessage = WM_TRAYNOTIFY;
     m_nid.hIcon = ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
     lstrcpynW(m_nid.szTip, L"Flickpane", ARRAYSIZE(m_nid.szTip));
-    m_bTrayIconShown = NotifyIcon(NIM_ADD) != FALSE;
+    m_tray.Add(m_nid);
     return 0;
-}
-
-void CTapwrenDlg::KeepTrayIcon() {
-    if (m_nid.hWnd != nullptr && !m_bTrayIconShown)
-        m_bTrayIconShown = NotifyIcon(NIM_ADD) != FALSE;
-}
-
-BOOL CTapwrenDlg::NotifyIcon(DWORD message) {
-    return ::Shell_NotifyIconW(message, &m_nid);
 }
 
 BOOL CTapwrenDlg::OnInitDialog() {
@@ -181,6 +177,7 @@ BOOL CTapwrenDlg::OnInitDialog() {
     for (const HotKeyControl& c : kHotKeyControls)
         this->*c.control = GetDlgItem(c.controlId);
     m_pIntervalEdit->SetWindowText(IntToString(m_setting.m_nInterval).c_str());
+    OnIntervalChanged();
     for (const HotKeyControl& c : kHotKeyControls)
         (this->*c.control)->SendMessage(HKM_SETHOTKEY, HotKeyWord(m_setting.*c.setting));
 
@@ -194,9 +191,7 @@ BOOL CTapwrenDlg::OnInitDialog() {
 
 bool CTapwrenDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_TASKBARCREATED && m_bStarted) {
-        // Every icon went with the old taskbar.
-        m_bTrayIconShown = false;
-        KeepTrayIcon();
+        m_tray.AddAgain();
         return false;
     }
     switch (message) {
@@ -228,6 +223,12 @@ bool CTapwrenDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         case WM_ENDSESSION:
             OnEndSession(static_cast<BOOL>(wParam));
             return false;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDC_EDIT_INTERVAL && HIWORD(wParam) == EN_CHANGE) {
+                OnIntervalChanged();
+                return true;
+            }
+            return CDialog::OnMessage(message, wParam, lParam, result);
         default:
             return CDialog::OnMessage(message, wParam, lParam, result);
     }
@@ -277,35 +278,38 @@ void CTapwrenDlg::OnSize(UINT nType) {
 }
 
 void CTapwrenDlg::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == SYNC_TIMER_ID && m_bStarted) {
+    if (nIDEvent == SYNC_TIMER_ID && m_bStarted)
         SyncHotKeys();
-        KeepTrayIcon();
-    }
 }
 
 void CTapwrenDlg::SaveSettings() {
-    m_bSaveFailed = !m_config.Save(m_setting);
+    m_saver.Save(m_config, m_setting);
 }
 
-void CTapwrenDlg::SaveOnClose() {
+void CTapwrenDlg::Teardown() {
+    if (!m_bStarted)
+        return;
+    m_bStarted = false;
+    StopWorker();
     m_setting.m_nInterval = ParseDecimal(m_pIntervalEdit->GetWindowText().c_str());
     SaveSettings();
+    UnregisterHotKeys();
+    // The shell and the disk are asked at once, and each is waited for only so long.
+    m_tray.Remove(0);
+    m_saver.Flush(FINAL_SAVE_WAIT_MS);
+    m_tray.Remove(TRAY_REMOVE_WAIT_MS);
 }
 
 void CTapwrenDlg::OnDestroy() {
-    if (!m_bStarted)
-        return;
-    StopWorker();
-    SaveOnClose();
-    UnregisterHotKeys();
-    NotifyIcon(NIM_DELETE);
-    m_bStarted = false;
+    Teardown();
 }
 
 void CTapwrenDlg::OnEndSession(BOOL bEnding) {
     // The session may end this process without a teardown: save now and let go of any key held down.
+    // When it goes on (an installer's Restart Manager asked programs to close), the program ends, as
+    // it would at a close.
     if (!bEnding || !m_bStarted)
         return;
-    StopWorker();
-    SaveOnClose();
+    Teardown();
+    EndDialog(IDCANCEL);
 }

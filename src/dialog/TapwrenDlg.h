@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "common/KeyValue.h"
 #include "common/Setting.h"
@@ -12,6 +13,8 @@
 #include "repeater/RepeaterState.h"
 #include "res/resource.h"
 #include "settings/Config.h"
+#include "settings/SettingsSaver.h"
+#include "shell/TrayIcon.h"
 
 constexpr int HOTKEY_ID_NEXT = 4001;  // switches between key one and key two
 constexpr int HOTKEY_ID_STOP = 4002;  // starts and stops repeating
@@ -20,6 +23,10 @@ constexpr UINT SYNC_PERIOD_MS = 1000;
 constexpr UINT WM_TRAYNOTIFY = WM_USER + 100;
 constexpr UINT WM_ADDTRAYICON = WM_APP + 1;
 constexpr UINT TRAY_ICON_ID = IDR_MAINFRAME;
+// How long the end of the program waits for its last save and for the shell to remove the icon: a
+// share that never answers must not keep the process alive for ever (the file then stays as it was).
+constexpr DWORD FINAL_SAVE_WAIT_MS = 10000;
+constexpr DWORD TRAY_REMOVE_WAIT_MS = 2000;
 
 // The main dialog. It holds all of the program's run-time state: the repeater state that the worker
 // thread reads, the settings, the tray icon and the controls it edits them with.
@@ -32,34 +39,34 @@ public:
 
     // The RegisterHotKey modifiers of a key value.
     static UINT HotKeyToModifiers(KeyValue value);
-    // Once a second: re-registers hotkeys whose control changed and saves the settings if any
+    // Once a second: re-registers hotkeys whose control changed and has the settings saved if any
     // control did, or if the last save could not be made. Returns whether anything changed.
     BOOL SyncHotKeys();
-    // Fills the icon data and asks the shell for the icon; returns 0 whether or not the shell took it.
+    // Fills the icon data and hands it to the tray icon's thread, which asks the shell for it until
+    // the shell takes it; returns 0.
     LRESULT AddTrayIcon();
-    // Once a second: asks the shell again for an icon it refused (busy, or not yet up at log-on), so
-    // that a minimised dialog can always be brought back. An icon the shell took is never added again.
-    void KeepTrayIcon();
-    // The shell's notification area. Virtual so that a test can play a shell that refuses.
-    virtual BOOL NotifyIcon(DWORD message);
 
     // Registers the switch hotkey, then the start/stop hotkey.
     void RegisterHotKeys();
     void UnregisterHotKeys();
     void StartWorker();
-    // Clears the alive flag, cuts the worker's current wait short and waits for it to end, serving
-    // its read of the interval edit meanwhile. Afterwards nothing reads this object's state.
+    // Clears the alive flag, cuts the worker's current wait short and waits for it to end (it lets go
+    // of any key it holds first). Afterwards nothing reads this object's state.
     void StopWorker();
     void ToggleRunning();
     // Key one becomes current unless it already is; then key two does.
     void SwitchKey();
+    // The interval edit's text changed (typed, pasted, or set by start-up or another program): the
+    // worker gets its number from here, never from the window.
+    void OnIntervalChanged();
 
     // The repeater state as the worker sees it.
     KeyValue CurrentKey() const override { return m_dwCurKey; }
     bool IsRunning() const override { return m_bRunning; }
     bool IsAlive() const override { return m_bAlive; }
     IPause& Pause() override { return m_pause; }
-    std::wstring ReadInterval() override { return m_pIntervalEdit->GetWindowText(); }
+    std::int32_t Interval() const override { return m_nEditInterval; }
+    std::uint32_t HotKeyModifiers() const override { return m_dwHotKeyModifiers; }
 
     HICON m_hIcon;
     NOTIFYICONDATAW m_nid;
@@ -81,13 +88,14 @@ public:
     CWnd* m_pHotKey2 = nullptr;
 
     CPause m_pause;  // the worker's waits, cancelled by teardown
-    // Start-up got past the single-instance test. A second instance never does, and its teardown
-    // must then leave the settings file, the hotkeys and the tray alone.
+    // The interval edit's number and the registered hotkeys' modifiers, handed to the worker.
+    std::atomic<std::int32_t> m_nEditInterval{0};
+    std::atomic<std::uint32_t> m_dwHotKeyModifiers{0};
+    CSettingsSaver m_saver;
+    CTrayIcon m_tray;
+    // Start-up got past the single-instance test and teardown has not run yet. A second instance
+    // never starts, and its teardown must then leave the settings file, the hotkeys and the tray alone.
     bool m_bStarted = false;
-    // The last save could not be made (a full disk, say): the sync tries again until one is.
-    bool m_bSaveFailed = false;
-    // The shell has the tray icon.
-    bool m_bTrayIconShown = false;
 
 protected:
     BOOL OnInitDialog() override;
@@ -102,6 +110,8 @@ private:
     void OnTimer(UINT_PTR nIDEvent);
     void OnEndSession(BOOL bEnding);
     void SaveSettings();
-    // Stores the interval edit's number in the settings and saves them.
-    void SaveOnClose();
+    // Stops the worker, saves the settings with the edit's interval and lets go of the hotkeys and
+    // the icon; once only.
+    void Teardown();
+    void UpdateHotKeyModifiers();
 };

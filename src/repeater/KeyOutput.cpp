@@ -2,8 +2,14 @@
 
 namespace {
 
-BYTE ScanCodeOf(BYTE vk) {
-    return static_cast<BYTE>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+// One keyboard event, as keybd_event makes it, but told whether the system inserted it.
+bool Send(BYTE vk, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<BYTE>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    return ::SendInput(1, &input, sizeof(input)) == 1;
 }
 
 DWORD ExtendedFlag(bool extended) {
@@ -12,10 +18,10 @@ DWORD ExtendedFlag(bool extended) {
 
 }  // namespace
 
-void CSystemKeyOutput::KeyDown(BYTE vk, bool extended) {
-    ::keybd_event(vk, ScanCodeOf(vk), ExtendedFlag(extended), 0);
+bool CSystemKeyOutput::KeyDown(BYTE vk, bool extended) {
+    return Send(vk, ExtendedFlag(extended));
 }
 
-void CSystemKeyOutput::KeyUp(BYTE vk, bool extended) {
-    ::keybd_event(vk, ScanCodeOf(vk), ExtendedFlag(extended) | KEYEVENTF_KEYUP, 0);
+bool CSystemKeyOutput::KeyUp(BYTE vk, bool extended) {
+    return Send(vk, ExtendedFlag(extended) | KEYEVENTF_KEYUP);
 }

@@ -45,7 +45,7 @@ LONGLONG CPause::Ticks(LONGLONG milliseconds) {
     return TicksFromMilliseconds(milliseconds, Frequency());
 }
 
-bool CPause::WaitUntil(LONGLONG deadline) {
+bool CPause::Wait(LONGLONG deadline, bool input) {
     for (;;) {
         if (IsCancelled())
             return false;
@@ -61,10 +61,11 @@ bool CPause::WaitUntil(LONGLONG deadline) {
             due.QuadPart = -HundredNanosecondsFromTicks(remaining, Frequency());
             ::SetWaitableTimer(m_hTimer, &due, 0, nullptr, nullptr, FALSE);
             const HANDLE handles[] = {m_hCancel, m_hTimer};
-            waited = ::WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+            waited = input ? ::MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_RAWINPUT, MWMO_INPUTAVAILABLE)
+                           : ::WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         } else {
             const LONGLONG ms = MillisecondsFromTicks(remaining, Frequency());
-            waited = ::WaitForSingleObject(m_hCancel, ms > 0x7FFFFFFE ? 0x7FFFFFFE : static_cast<DWORD>(ms));
+            waited = WaitMilliseconds(ms > 0x7FFFFFFE ? 0x7FFFFFFE : static_cast<DWORD>(ms), input);
         }
         if (waited == WAIT_OBJECT_0)
             return false;
@@ -72,11 +73,23 @@ bool CPause::WaitUntil(LONGLONG deadline) {
             ::Sleep(1);  // never spin if a handle is unusable
             continue;
         }
+        if (input && waited == WAIT_OBJECT_0 + (m_hTimer != nullptr ? 2 : 1)) {
+            if (m_hTimer != nullptr)
+                ::CancelWaitableTimer(m_hTimer);
+            return !IsCancelled();
+        }
+        if (m_hTimer == nullptr)
+            continue;
         // Learn slowly, and only from small lateness: a long delay (a busy machine) is not the timer's.
         const LONGLONG limit = Frequency() / 500;  // 2 ms
         const LONGLONG late = std::clamp(Now() - deadline, -limit, limit);
         m_llLate = std::clamp(m_llLate + late / 8, LONGLONG{0}, limit);
     }
+}
+
+DWORD CPause::WaitMilliseconds(DWORD ms, bool input) {
+    return input ? ::MsgWaitForMultipleObjectsEx(1, &m_hCancel, ms, QS_RAWINPUT, MWMO_INPUTAVAILABLE)
+                 : ::WaitForSingleObject(m_hCancel, ms);
 }
 
 bool CPause::WaitForWake() {

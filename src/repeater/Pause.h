@@ -12,8 +12,12 @@ public:
     virtual LONGLONG Ticks(LONGLONG milliseconds) = 0;
     // Returns false when cancelled before the deadline; a deadline already past returns at once.
     virtual bool WaitUntil(LONGLONG deadline) = 0;
+    // The same, but input to this thread (the raw input of IKeyState::Watch) also ends the wait.
+    virtual bool WaitUntilInput(LONGLONG deadline) = 0;
     // Blocks until woken or cancelled; returns false when cancelled.
     virtual bool WaitForWake() = 0;
+    // Waits `milliseconds` whether cancelled or not: for what must still be done once it is.
+    virtual void Rest(LONGLONG milliseconds) = 0;
     virtual bool IsCancelled() const = 0;
 };
 
@@ -30,21 +34,32 @@ public:
 
     LONGLONG Now() override;
     LONGLONG Ticks(LONGLONG milliseconds) override;
-    bool WaitUntil(LONGLONG deadline) override;
+    bool WaitUntil(LONGLONG deadline) override { return Wait(deadline, false); }
+    bool WaitUntilInput(LONGLONG deadline) override { return Wait(deadline, true); }
     bool WaitForWake() override;
+    void Rest(LONGLONG milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
     bool IsCancelled() const override;
 
-    // Called from the user-interface thread.
+    // Called from the user-interface thread. A wake is kept until the worker waits for one.
     void Wake();
     void Cancel();
 
     bool HasHighResolutionTimer() const { return m_hTimer != nullptr; }
 
+protected:
+    // The plain wait of `ms` milliseconds on the cancel event (and input, when `input`), as
+    // WaitForSingleObject or MsgWaitForMultipleObjects answer it. A test plays a clock that ticks.
+    virtual DWORD WaitMilliseconds(DWORD ms, bool input);
+
 private:
+    bool Wait(LONGLONG deadline, bool input);
+
     HANDLE m_hCancel;  // manual reset: stays set once teardown has begun
     HANDLE m_hWake;    // auto reset: one wake per change of the running flag
     HANDLE m_hTimer;   // null when only the millisecond wait is available
-    // How late the timer's waits tend to end, learnt from the waits so far; each wait aims this much
-    // early so that waits end on their deadline on average instead of always after it.
+    // How late the high-resolution timer's waits tend to end, learnt from the waits so far; each of
+    // them aims this much early so that they end on their deadline on average instead of always
+    // after it. The plain waits end on the system's tick, late by up to a whole tick: learning from
+    // them would only make waits end early.
     LONGLONG m_llLate = 0;
 };

@@ -2,21 +2,20 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "KeyOutput.h"
 #include "Pause.h"
 
-// Sends key down, holds it 100 ms, sends key up, both flagged as extended when `extended`. No
-// modifier is pressed with it. `whileHeld` runs right after the key down, inside the hold, so that
-// its time does not lengthen the press; it is given the time the key went down. A cancelled pause
-// cuts the hold short, but the key always goes up again. Returns false for 0, sending nothing,
-// without the hold and without running `whileHeld`.
-bool PressKey(BYTE vk,
-              bool extended,
-              IKeyOutput& output,
-              IPause& pause,
-              const std::function<void(LONGLONG down)>& whileHeld = nullptr);
+// What one press sent, and when the key went down.
+struct Press {
+    bool down = false;  // the system took the key down
+    bool up = false;    // ... and the key up; a key down without it leaves the key down
+    LONGLONG at = 0;
+};
 
-// One press into the system input stream.
+// Sends key down, holds it 100 ms, sends key up, both flagged as extended when `extended`. No
+// modifier is pressed with it. A cancelled pause cuts the hold short, but the key always goes up
+// again. A key down the system refused is not held and owes no key up. Sends nothing for 0.
+Press PressKey(BYTE vk, bool extended, IKeyOutput& output, IPause& pause);
+
+// One press into the system input stream; false for 0.
 bool PressKey(BYTE vk, bool extended = false);

@@ -2,47 +2,77 @@
 
 #include "PressKey.h"
 #include "common/Cycle.h"
-#include "common/Decimal.h"
 
 namespace {
 
-// Waits while the user holds a modifier, so that the press does not join it in a chord. Returns
-// false, at once, when repeating stops or the worker is ending meanwhile: that press is not made.
-// `waited` tells whether the press was held back at all.
-bool WaitForModifiersUp(IRepeaterState& state, IKeyState& keys, bool& waited) {
-    IPause& pause = state.Pause();
+// A key whose key up the system refused: it is down for every application until one goes out.
+struct OwedKeyUp {
+    BYTE vk = 0;
+    bool extended = false;
+};
+
+// Sends the owed key up, if any; returns whether none is owed any more.
+bool SendOwedKeyUp(IKeyOutput& output, OwedKeyUp& owed) {
+    if (owed.vk != 0 && output.KeyUp(owed.vk, owed.extended))
+        owed.vk = 0;
+    return owed.vk == 0;
+}
+
+// Waits while the user holds a modifier of one of the program's hotkeys, so that the press does not
+// join the hotkey being typed in a chord. Other modifiers (Shift held to sprint in a game) are the
+// user's business and hold nothing back. Returns false, at once, when repeating stops or the worker
+// is ending meanwhile: that press is not made. `waited` tells whether the press was held back at all.
+bool WaitForHotKeyModifiersUp(IRepeaterState& state, IKeyState& keys, bool& waited) {
     waited = false;
-    const LONGLONG since = pause.Now();
-    while (keys.IsModifierDown()) {
+    if (!keys.IsAnyDown(state.HotKeyModifiers()))
+        return true;
+    IPause& pause = state.Pause();
+    // Watching starts before the next look, so that a release just after it still wakes the wait.
+    const bool told = keys.Watch(true);
+    bool up = true;
+    while (keys.IsAnyDown(state.HotKeyModifiers())) {
         waited = true;
-        const LONGLONG now = pause.Now();
-        const bool quick = now - since < pause.Ticks(kModifierQuickPollingMs);
-        if (!pause.WaitUntil(now + pause.Ticks(quick ? kModifierPollMs : kModifierSlowPollMs)))
-            return false;
-        if (!state.IsRunning() || !state.IsAlive())
-            return false;
+        const LONGLONG look = pause.Now() + pause.Ticks(told ? kModifierBackstopMs : kModifierPollMs);
+        if (!pause.WaitUntilInput(look) || !state.IsRunning() || !state.IsAlive()) {
+            up = false;
+            break;
+        }
+        if (told)
+            keys.Watch(true);  // takes what woke the wait
     }
-    return true;
+    keys.Watch(false);
+    return up;
 }
 
 }  // namespace
 
 DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys) {
     IPause& pause = state.Pause();
-    // When the coming cycle is due. Cycles follow a fixed schedule so that the time spent reading
-    // the edit and sending input does not add up over many presses; once the worker is a whole
-    // cycle behind (or was idle), the schedule starts again from now instead of pressing in a burst.
+    OwedKeyUp owed;
+    // When the coming cycle is due. Cycles follow a fixed schedule so that the time spent sending
+    // input does not add up over many presses; once the worker is a whole cycle behind (or was idle),
+    // the schedule starts again from now instead of pressing in a burst.
     LONGLONG due = 0;
     LONGLONG period = 0;
     while (state.IsAlive()) {
         if (!state.IsRunning()) {
+            const bool wait = SendOwedKeyUp(output, owed)
+                                  ? pause.WaitForWake()
+                                  : pause.WaitUntil(pause.Now() + pause.Ticks(kOwedKeyUpRetryMs));
+            if (!wait)
+                break;
+            due = 0;
+            continue;
+        }
+        if (VirtualKeyOf(state.CurrentKey()) == 0 && owed.vk == 0 &&
+            CycleMilliseconds(false, state.Interval()) < kShortestEmptyCycleMs) {
             if (!pause.WaitForWake())
                 break;
             due = 0;
             continue;
         }
         bool waited = false;
-        if (VirtualKeyOf(state.CurrentKey()) != 0 && !WaitForModifiersUp(state, keys, waited))
+        if (VirtualKeyOf(state.CurrentKey()) != 0 && !WaitForHotKeyModifiersUp(state, keys, waited))
             continue;
         if (pause.IsCancelled())
             break;
@@ -50,25 +80,27 @@ DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys) {
         // A press that waited for the user's modifiers starts the schedule afresh, from its key down.
         const bool onSchedule = !waited && due != 0 && now - due <= period;
         LONGLONG start = onSchedule ? due : now;
-        // The interval is read as the key goes down: reading it goes through the user-interface thread,
-        // and done inside the hold it neither delays the press nor lengthens the cycle. A schedule
-        // starting afresh starts when the key went down, so a slow first key down does not shorten
-        // the first cycle.
-        std::wstring text;
-        const auto whileHeld = [&](LONGLONG down) {
-            if (!onSchedule)
-                start = down;
-            text = state.ReadInterval();
-        };
-        // Read after the wait, so that a switch made with the modifiers still down applies to this press.
+        // Read after the wait, so that a switch made with the modifiers still down applies to this press;
+        // the interval as the key goes down applies to the pause after this press.
         const KeyValue key = state.CurrentKey();
-        const bool pressed = PressKey(VirtualKeyOf(key), IsExtendedKey(key), output, pause, whileHeld);
-        if (!pressed)
-            text = state.ReadInterval();
-        period = pause.Ticks(CycleMilliseconds(pressed, ParseDecimal(text.c_str())));
+        const std::int32_t interval = state.Interval();
+        // No key goes down while another is still owed its key up: the application would see both down.
+        if (SendOwedKeyUp(output, owed)) {
+            const Press press = PressKey(VirtualKeyOf(key), IsExtendedKey(key), output, pause);
+            if (press.down && !press.up)
+                owed = {VirtualKeyOf(key), IsExtendedKey(key)};
+            // A schedule starting afresh starts when the key went down, so a slow first key down does
+            // not shorten the first cycle.
+            if (press.down && !onSchedule)
+                start = press.at;
+        }
+        // A refused press still takes its cycle: repeating into a locked workstation is no busy loop.
+        period = pause.Ticks(CycleMilliseconds(VirtualKeyOf(key) != 0, interval));
         due = start + period;
         pause.WaitUntil(due);
     }
+    for (int i = 0; !SendOwedKeyUp(output, owed) && i < kFinalKeyUpTries; ++i)
+        pause.Rest(kFinalKeyUpRetryMs);
     return 0;
 }
 

@@ -6,16 +6,24 @@
 #include "KeyState.h"
 #include "RepeaterState.h"
 
-// How often the worker looks at the keyboard again while a press waits for the user's modifiers: often
-// through the first half second, in which a hand lets go of a hotkey's Ctrl, then seldom, so that a
-// modifier held down for long (Shift in a game) costs next to nothing.
+// While a press waits for a hotkey's modifier to be let go, the release itself wakes the worker; this
+// look at the keyboard is only the backstop for a release the system did not report, and the look's
+// period where the system reports none at all.
+constexpr LONGLONG kModifierBackstopMs = 100;
 constexpr LONGLONG kModifierPollMs = 5;
-constexpr LONGLONG kModifierQuickPollingMs = 500;
-constexpr LONGLONG kModifierSlowPollMs = 50;
+// A cycle shorter than this with no key to press is not run at all: the worker waits for a change
+// (a switch, a stop, a new interval) instead of waking a thousand times a second for nothing.
+constexpr LONGLONG kShortestEmptyCycleMs = 10;
+// How often a key up that the system refused is sent again while repeating is off, and how long
+// the worker keeps sending it once it is ending.
+constexpr LONGLONG kOwedKeyUpRetryMs = 100;
+constexpr int kFinalKeyUpTries = 20;
+constexpr LONGLONG kFinalKeyUpRetryMs = 50;
 
 // The worker's loop: while repeating is on it presses the current key through `output` and pauses
-// for the interval edit's number, each cycle timed from its own start; a press that falls due while
-// `keys` has a modifier down waits until all are up. While off it sleeps until woken. It returns when
+// for the interval, each cycle timed from its own start; a press that falls due while a modifier of
+// the program's hotkeys is down waits until it is up. While off it sleeps until woken. A key up the
+// system refused is sent again before anything else is pressed, until it goes out. It returns when
 // the alive flag clears or the pause is cancelled.
 DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys);
 

@@ -14,12 +14,13 @@
 #include "repeater/Pause.h"
 #include "repeater/RepeaterState.h"
 #include "repeater/RepeatThreadProc.h"
+#include "common/Decimal.h"
 
 // The worker's whole world, played by a test on one thread: the repeater state, a clock that moves
 // only when the worker waits (straight to the deadline), a script of actions run at the times it
 // gives, a keyboard whose modifiers the script holds, and a key output that records each press at
-// the clock's time. The worker runs until the
-// script has ended, so every result is exact and nothing depends on the machine's timing.
+// the clock's time, and refuses key ups while told to. The worker runs until the script has ended,
+// so every result is exact and nothing depends on the machine's timing.
 class CScriptedRepeater : public IRepeaterState, public IPause, public IKeyOutput, public IKeyState {
 public:
     struct Event {
@@ -55,27 +56,27 @@ public:
     double NowMs() const { return static_cast<double>(m_now - kOrigin) * 1000.0 / kFrequency; }
     // Extra time the next key down takes to send, as the first input call on a new thread does.
     void SlowNextKeyDown(double ms) { m_keyDownCost = ms; }
-    // Extra time each read of the interval text takes, as a busy user-interface thread would.
-    std::function<double()> m_readCost = [] { return 0.0; };
+    // The worker's thread is not run for `ms` (a busy machine), from the moment this is called.
+    void Stall(double ms) { m_now += ToTicks(ms); }
 
     KeyValue m_dwCurKey = 0;
     bool m_bRunning = false;
     bool m_bAlive = true;
-    bool m_bModifierDown = false;  // the user holds Shift, Ctrl, Alt or a Windows key
+    UINT m_uHotKeyModifiers = MOD_CONTROL;  // the default hotkeys': Ctrl + F12, Ctrl + `
+    UINT m_uModifiersDown = 0;              // the MOD_* of the modifiers the user holds
+    bool m_bRefuseKeyUps = false;           // the system refuses key ups (a lock screen, say)
     std::wstring m_interval;
-    std::vector<Event> m_events;
-    std::vector<double> m_reads;  // when the interval text was read
+    std::vector<Event> m_events;  // the events the system took
+    std::vector<double> m_refusedUps;
+    std::vector<double> m_looks;  // when the worker looked at the modifiers
 
     // IRepeaterState
     KeyValue CurrentKey() const override { return m_dwCurKey; }
     bool IsRunning() const override { return m_bRunning; }
     bool IsAlive() const override { return m_bAlive; }
     IPause& Pause() override { return *this; }
-    std::wstring ReadInterval() override {
-        m_reads.push_back(NowMs());
-        m_now += ToTicks(m_readCost());
-        return m_interval;
-    }
+    std::int32_t Interval() const override { return ParseDecimal(m_interval.c_str()); }
+    std::uint32_t HotKeyModifiers() const override { return m_uHotKeyModifiers; }
 
     // IPause
     LONGLONG Now() override { return m_now; }
@@ -87,6 +88,20 @@ public:
             return false;
         m_now = std::max(m_now, deadline);
         return true;
+    }
+    // Every action of the script counts as input: it may be the release being waited for.
+    bool WaitUntilInput(LONGLONG deadline) override {
+        if (!m_bCancelled && !m_script.empty() && m_script.begin()->first <= deadline)
+            RunNextAction();
+        else
+            m_now = std::max(m_now, deadline);
+        return !m_bCancelled;
+    }
+    void Rest(LONGLONG milliseconds) override {
+        const LONGLONG until = m_now + Ticks(milliseconds);
+        while (!m_script.empty() && m_script.begin()->first <= until)
+            RunNextAction();
+        m_now = std::max(m_now, until);
     }
     // Only the script can wake an idle worker: once it has ended, so has the scene. A worker that
     // keeps waiting once cancelled would spin; the scene ends it after a few such waits.
@@ -103,15 +118,27 @@ public:
     bool IsCancelled() const override { return m_bCancelled; }
 
     // IKeyOutput
-    void KeyDown(BYTE vk, bool extended) override {
+    bool KeyDown(BYTE vk, bool extended) override {
         m_now += ToTicks(m_keyDownCost);
         m_keyDownCost = 0;
         m_events.push_back({NowMs(), vk, false, extended});
+        return true;
     }
-    void KeyUp(BYTE vk, bool extended) override { m_events.push_back({NowMs(), vk, true, extended}); }
+    bool KeyUp(BYTE vk, bool extended) override {
+        if (m_bRefuseKeyUps) {
+            m_refusedUps.push_back(NowMs());
+            return false;
+        }
+        m_events.push_back({NowMs(), vk, true, extended});
+        return true;
+    }
 
     // IKeyState
-    bool IsModifierDown() override { return m_bModifierDown; }
+    bool IsAnyDown(UINT modifiers) override {
+        m_looks.push_back(NowMs());
+        return (m_uModifiersDown & modifiers) != 0;
+    }
+    bool Watch(bool) override { return true; }
 
 private:
     static constexpr LONGLONG kOrigin = 1000 * kFrequency;  // far from 0, which the worker never sees

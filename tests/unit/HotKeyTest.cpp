@@ -35,25 +35,6 @@ std::vector<WPARAM> HotKeysArriving(HWND window) {
     return ids;
 }
 
-// The dialog over a shell that refuses the tray icon a number of times before it takes it.
-class CRefusingShellDlg : public CTapwrenDlg {
-public:
-    BOOL NotifyIcon(DWORD message) override {
-        if (message != NIM_ADD)
-            return TRUE;
-        ++m_adds;
-        return m_adds > m_refusals;
-    }
-    // The program's one-second timer.
-    void Tick() {
-        LRESULT result = 0;
-        OnMessage(WM_TIMER, SYNC_TIMER_ID, 0, result);
-    }
-
-    int m_refusals = 0;
-    int m_adds = 0;
-};
-
 }  // namespace
 
 TEST(HotKeyDispatch, SwitchSwapsByTheWholeValueAndStartStopFlips) {
@@ -133,14 +114,21 @@ protected:
     std::wstring ConfigFile() const { return m_dir.File(L"cfg.ini"); }
     std::string Saved() const { return m_dir.Bytes(L"cfg.ini"); }
 
+    // The sync, and the save it asked for once it is made or refused.
+    BOOL Sync() {
+        const BOOL changed = m_dialog.SyncHotKeys();
+        EXPECT_TRUE(m_dialog.m_saver.Flush(10000)) << "the save did not end";
+        return changed;
+    }
+
     CScratchDir m_dir;
     HWND m_hHost = nullptr;
     CWnd m_controls[4];
-    CRefusingShellDlg m_dialog;
+    CTapwrenDlg m_dialog;
 };
 
 TEST_F(HotKeySyncTest, UnchangedControlsNeitherSaveNorReRegister) {
-    EXPECT_FALSE(m_dialog.SyncHotKeys());
+    EXPECT_FALSE(Sync());
     EXPECT_EQ(::GetFileAttributesW(ConfigFile().c_str()), INVALID_FILE_ATTRIBUTES);
     InjectCombo(kPlainStop);
     EXPECT_EQ(HotKeysArriving(m_hHost), std::vector<WPARAM>{HOTKEY_ID_STOP});
@@ -148,7 +136,7 @@ TEST_F(HotKeySyncTest, UnchangedControlsNeitherSaveNorReRegister) {
 
 TEST_F(HotKeySyncTest, ChangedStopControlMovesTheRegistrationAndSavesOnce) {
     Set(m_controls[1], VK_F11);
-    EXPECT_TRUE(m_dialog.SyncHotKeys());
+    EXPECT_TRUE(Sync());
     EXPECT_EQ(Saved(), "[setting]\r\nnext=121\r\nstop=122\r\nkey1=595\r\nkey2=118\r\ninterval=5000\r\n");
     InjectCombo(VK_F11);
     EXPECT_EQ(HotKeysArriving(m_hHost), std::vector<WPARAM>{HOTKEY_ID_STOP});
@@ -156,13 +144,13 @@ TEST_F(HotKeySyncTest, ChangedStopControlMovesTheRegistrationAndSavesOnce) {
     EXPECT_TRUE(HotKeysArriving(m_hHost).empty()) << "the old combination still arrives";
 
     RemoveTree(ConfigFile());
-    EXPECT_FALSE(m_dialog.SyncHotKeys());
+    EXPECT_FALSE(Sync());
     EXPECT_EQ(::GetFileAttributesW(ConfigFile().c_str()), INVALID_FILE_ATTRIBUTES) << "saved with nothing changed";
 }
 
 TEST_F(HotKeySyncTest, KeyEditsAreStoredButTheRepeatedKeyStaysUntilSwitched) {
     Set(m_controls[2], 0x41);  // key one becomes A
-    EXPECT_TRUE(m_dialog.SyncHotKeys());
+    EXPECT_TRUE(Sync());
     EXPECT_EQ(m_dialog.m_setting.m_dwKey1, 0x41u);
     EXPECT_EQ(m_dialog.m_dwCurKey, 0x253u);
     MSG next = HotKeyMessage(HOTKEY_ID_NEXT);
@@ -172,30 +160,18 @@ TEST_F(HotKeySyncTest, KeyEditsAreStoredButTheRepeatedKeyStaysUntilSwitched) {
 
 TEST_F(HotKeySyncTest, ValueWithBitsAboveFifteenIsReplacedByTheControlsAtTheFirstSync) {
     m_dialog.m_setting.m_dwKey2 = 0x10076;  // as loaded from a hand-edited file; the control shows 0x76
-    EXPECT_TRUE(m_dialog.SyncHotKeys());
+    EXPECT_TRUE(Sync());
     EXPECT_EQ(m_dialog.m_setting.m_dwKey2, 0x76u);
     EXPECT_NE(Saved().find("key2=118\r\n"), std::string::npos);
 }
 
 TEST_F(HotKeySyncTest, CombinationTheOtherHotkeyHoldsLeavesTheEditedOneUnregistered) {
     Set(m_controls[0], kPlainStop);  // the switch control set to the start/stop hotkey
-    EXPECT_TRUE(m_dialog.SyncHotKeys());
+    EXPECT_TRUE(Sync());
     EXPECT_EQ(m_dialog.m_setting.m_dwNext, kPlainStop);
     EXPECT_NE(Saved().find("next=123\r\nstop=123\r\n"), std::string::npos);
     InjectCombo(kPlainStop);
     EXPECT_EQ(HotKeysArriving(m_hHost), std::vector<WPARAM>{HOTKEY_ID_STOP});
     InjectCombo(kPlainNext);
     EXPECT_TRUE(HotKeysArriving(m_hHost).empty());
-}
-
-TEST_F(HotKeySyncTest, TrayIconTheShellRefusedIsAskedForEachSecondUntilTakenAndOnlyThen) {
-    m_dialog.m_refusals = 2;
-    m_dialog.m_bStarted = true;
-    m_dialog.Tick();
-    EXPECT_EQ(m_dialog.m_adds, 0) << "an icon asked for before the dialog first showed";
-    m_dialog.AddTrayIcon();
-    for (int second = 0; second < 4; ++second)
-        m_dialog.Tick();
-    EXPECT_EQ(m_dialog.m_adds, 3) << "refused twice, then taken once and never again";
-    m_dialog.m_bStarted = false;
 }

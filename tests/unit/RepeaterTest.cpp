@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialog/TapwrenDlg.h"
+#include "common/Cycle.h"
 #include "repeater/PressKey.h"
 #include "support/CpuTime.h"
 #include "support/KeyRecorder.h"
@@ -72,7 +74,7 @@ TEST_F(WorkerRules, FullWidthAndOtherUnicodeDigitsAreReadAsTheirNumber) {
 }
 
 TEST_F(WorkerRules, PressOfKeyZeroSendsNothingAndHoldsNothing) {
-    EXPECT_FALSE(PressKey(0, false, m_worker, m_worker));
+    EXPECT_FALSE(PressKey(0, false, m_worker, m_worker).down);
     EXPECT_TRUE(m_worker.m_events.empty());
     EXPECT_EQ(m_worker.NowMs(), 0);
 }
@@ -84,19 +86,29 @@ TEST_F(WorkerRules, EmptyKeySendsNothingButStillPauses) {
     EXPECT_EQ(m_worker.m_events, Presses(kF7, {400, 900}));
 }
 
-TEST_F(WorkerRules, EmptyKeyWithoutAPauseCyclesOnceAMillisecond) {
-    Scene(0, L"0", 5.5);
+TEST_F(WorkerRules, EmptyKeyWithNextToNoPauseWaitsForAChangeInsteadOfCycling) {
+    // Nothing runs until the interval changes; the 50 ms cycles then run, and the switch at 123.5
+    // presses when the cycle it fell in ends.
+    Scene(0, L"0", 400);
+    m_worker.At(50, [this] { m_worker.m_interval = L"50"; });
+    m_worker.At(123.5, [this] { m_worker.m_dwCurKey = kF7; });
     m_worker.Run();
-    EXPECT_TRUE(m_worker.m_events.empty());
-    EXPECT_EQ(m_worker.m_reads, (std::vector<double>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(m_worker.m_events, Presses(kF7, {150, 300}));
+    // A switch to a key is taken at once when no cycle runs.
+    m_worker = CScriptedRepeater();
+    Scene(0, L"-5", 300);
+    m_worker.At(123.5, [this] { m_worker.m_dwCurKey = kF7; });
+    m_worker.Run();
+    EXPECT_EQ(DownsOf(m_worker.m_events, kF7), (std::vector<double>{123.5, 223.5}));
 }
 
-TEST_F(WorkerRules, IntervalTextIsReadInsideEachHoldAndAppliesToThePauseAfterIt) {
-    Scene(kF7, L"900", 1250);
+TEST_F(WorkerRules, IntervalAsTheKeyGoesDownAppliesToThePauseAfterThatPress) {
+    // Changed during a pause, and during a hold: each applies from the press after the change.
+    Scene(kF7, L"900", 1550);
     m_worker.At(300, [this] { m_worker.m_interval = L"100"; });
+    m_worker.At(1250, [this] { m_worker.m_interval = L"0"; });
     m_worker.Run();
-    EXPECT_EQ(DownsOf(m_worker.m_events, kF7), (std::vector<double>{0, 1000, 1200}));
-    EXPECT_EQ(m_worker.m_reads, (std::vector<double>{0, 1000, 1200}));
+    EXPECT_EQ(DownsOf(m_worker.m_events, kF7), (std::vector<double>{0, 1000, 1200, 1400, 1500}));
 }
 
 TEST_F(WorkerRules, StopDuringAPauseTakesEffectWhenItEndsAndAStartFromIdleIsImmediate) {
@@ -128,12 +140,14 @@ TEST_F(WorkerRules, SwitchDuringAPauseAppliesToTheNextPress) {
 }
 
 TEST_F(WorkerRules, CyclesKeepTheirScheduleWhenLateAndStartAfreshOnceAWholeCycleBehind) {
-    Scene(kF7, L"20", 1050);
-    int read = 0;
-    // The third read keeps the worker 150 ms (past its 100 ms hold), the sixth 300 ms (past a cycle).
-    m_worker.m_readCost = [&] { return ++read == 3 ? 150.0 : read == 6 ? 300.0 : 0.0; };
+    Scene(kF7, L"20", 1300);
+    // The worker is not run for 50 ms from 330 (its hold ends 20 ms late, its cycle is caught up),
+    // then for 300 ms from 610 (a whole cycle behind: the schedule starts again from the press).
+    m_worker.At(330, [this] { m_worker.Stall(50); });
+    m_worker.At(610, [this] { m_worker.Stall(300); });
     m_worker.Run();
-    EXPECT_EQ(DownsOf(m_worker.m_events, kF7), (std::vector<double>{0, 120, 240, 390, 490, 600, 900, 1020}));
+    EXPECT_EQ(DownsOf(m_worker.m_events, kF7),
+              (std::vector<double>{0, 120, 240, 380, 480, 600, 910, 1030, 1150, 1270}));
 }
 
 TEST_F(WorkerRules, HoldAndScheduleAreTimedFromASlowFirstKeyDown) {
@@ -148,43 +162,63 @@ TEST_F(WorkerRules, HoldAndScheduleAreTimedFromASlowFirstKeyDown) {
     EXPECT_EQ(std::vector<Event>(m_worker.m_events.begin(), m_worker.m_events.begin() + 5), expected);
 }
 
-TEST_F(WorkerRules, PressWaitsWhileAModifierIsHeldAndItsCycleFollowsFromIt) {
+TEST_F(WorkerRules, PressWaitsWhileAHotkeysModifierIsHeldAndItsCycleFollowsFromIt) {
     // Started with Ctrl + F12, Ctrl let go 250 ms later; then the switch hotkey's Ctrl held from 600
     // to 720 ms, over the press due at 650, which is made with the switched key once Ctrl is up.
-    m_worker.m_bModifierDown = true;
+    m_worker.m_uModifiersDown = MOD_CONTROL;
     Scene(kF7, L"300", 1200);
-    m_worker.At(250, [this] { m_worker.m_bModifierDown = false; });
+    m_worker.At(250, [this] { m_worker.m_uModifiersDown = 0; });
     m_worker.At(600, [this] {
-        m_worker.m_bModifierDown = true;
+        m_worker.m_uModifiersDown = MOD_CONTROL;
         m_worker.m_dwCurKey = kF8;
     });
-    m_worker.At(720, [this] { m_worker.m_bModifierDown = false; });
+    m_worker.At(720, [this] { m_worker.m_uModifiersDown = 0; });
     m_worker.Run();
     const std::vector<Event> expected = {{250, kF7, false}, {350, kF7, true},   {720, kF8, false},
                                          {820, kF8, true},  {1120, kF8, false}, {1200, kF8, true}};
     EXPECT_EQ(m_worker.m_events, expected);
 }
 
-TEST_F(WorkerRules, ModifierHeldLongIsLookedAtTwentyTimesASecond) {
-    // Shift held through the first 1234 ms: looked at every 5 ms for half a second, then every 50 ms.
-    m_worker.m_bModifierDown = true;
+TEST_F(WorkerRules, ReleaseOfAHotkeysModifierHeldLongWakesThePressAtOnce) {
+    // Ctrl held through the first 1234.5 ms: the release itself is what the press follows, and the
+    // keyboard is looked at only as a backstop meanwhile, ten times a second.
+    m_worker.m_uModifiersDown = MOD_CONTROL;
     Scene(kF7, L"5000", 1400);
-    m_worker.At(1234, [this] { m_worker.m_bModifierDown = false; });
+    m_worker.At(1234.5, [this] { m_worker.m_uModifiersDown = 0; });
     m_worker.Run();
-    EXPECT_EQ(m_worker.m_events, Presses(kF7, {1250}));
+    EXPECT_EQ(m_worker.m_events, Presses(kF7, {1234.5}));
+    EXPECT_LE(m_worker.m_looks.size(), 15u);
+}
+
+TEST_F(WorkerRules, ModifiersOfNeitherHotkeyNeverHoldAPressBack) {
+    const struct {
+        const char* what;
+        UINT hotKeys;
+        UINT held;
+    } rows[] = {{"Shift held with the default hotkeys", MOD_CONTROL, MOD_SHIFT},
+                {"Ctrl and Alt held with plain hotkeys", 0, MOD_CONTROL | MOD_ALT},
+                {"Shift held with Ctrl + Alt hotkeys", MOD_CONTROL | MOD_ALT, MOD_SHIFT}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_worker = CScriptedRepeater();
+        m_worker.m_uHotKeyModifiers = row.hotKeys;
+        m_worker.m_uModifiersDown = row.held;
+        Scene(kF7, L"0", 450);
+        m_worker.Run();
+        EXPECT_EQ(DownsOf(m_worker.m_events, kF7), (std::vector<double>{0, 100, 200, 300, 400}));
+    }
 }
 
 TEST_F(WorkerRules, StopOrTeardownWhileAModifierIsHeldPressesNothing) {
     for (bool stop : {true, false}) {
         SCOPED_TRACE(stop ? "stop" : "teardown");
         m_worker = CScriptedRepeater();
-        m_worker.m_bModifierDown = true;
+        m_worker.m_uModifiersDown = MOD_CONTROL;
         Scene(kF7, L"300", 1000);
         m_worker.At(100, [this, stop] { stop ? m_worker.ToggleRunning() : m_worker.Teardown(); });
-        m_worker.At(400, [this] { m_worker.m_bModifierDown = false; });
+        m_worker.At(400, [this] { m_worker.m_uModifiersDown = 0; });
         m_worker.Run();
         EXPECT_TRUE(m_worker.m_events.empty());
-        EXPECT_TRUE(m_worker.m_reads.empty());
     }
 }
 
@@ -196,6 +230,48 @@ TEST_F(WorkerRules, ExtendedKeysArePressedAsExtendedAndOthersAsTyped) {
                                          {100, VK_LEFT, false, true},  {200, VK_LEFT, true, true},
                                          {200, VK_LEFT, false, false}, {250, VK_LEFT, true, false}};
     EXPECT_EQ(m_worker.m_events, expected);
+}
+
+TEST_F(WorkerRules, KeyUpTheSystemRefusedIsSentAgainUntilTakenAndNoKeyGoesDownMeanwhile) {
+    // Key ups refused from 50 ms (a lock screen coming up during the first hold).
+    const auto refuseFrom50Until = [this](double until) {
+        m_worker.At(50, [this] { m_worker.m_bRefuseKeyUps = true; });
+        m_worker.At(until, [this] { m_worker.m_bRefuseKeyUps = false; });
+    };
+    {
+        SCOPED_TRACE("repeating: before each press that falls due");
+        Scene(kF7, L"200", 1500);
+        refuseFrom50Until(700);
+        m_worker.Run();
+        const std::vector<Event> expected = {{0, kF7, false},   {900, kF7, true},   {900, kF7, false},
+                                             {1000, kF7, true}, {1200, kF7, false}, {1300, kF7, true}};
+        EXPECT_EQ(m_worker.m_events, expected);
+        EXPECT_EQ(m_worker.m_refusedUps, (std::vector<double>{100, 300, 600}));
+    }
+    {
+        SCOPED_TRACE("stopped: every 100 ms");
+        m_worker = CScriptedRepeater();
+        Scene(kF7, L"200", 1000);
+        m_worker.At(150, [this] { m_worker.ToggleRunning(); });
+        refuseFrom50Until(420);
+        m_worker.Run();
+        EXPECT_EQ(m_worker.m_events, (std::vector<Event>{{0, kF7, false}, {500, kF7, true}}));
+        EXPECT_EQ(m_worker.m_refusedUps, (std::vector<double>{100, 300, 400}));
+    }
+    {
+        SCOPED_TRACE("at teardown: every 50 ms for a second");
+        m_worker = CScriptedRepeater();
+        Scene(kF7, L"200", 150);
+        refuseFrom50Until(420);
+        m_worker.Run();
+        EXPECT_EQ(m_worker.m_events, (std::vector<Event>{{0, kF7, false}, {450, kF7, true}}));
+        m_worker = CScriptedRepeater();
+        Scene(kF7, L"200", 150);
+        refuseFrom50Until(5000);
+        m_worker.Run();
+        // The one in the hold, the first at teardown, and the tries after it.
+        EXPECT_EQ(m_worker.m_refusedUps.size(), 2u + kFinalKeyUpTries) << "a lasting refusal must not hold the end";
+    }
 }
 
 TEST_F(WorkerRules, TeardownDuringAHoldCutsItShortButSendsTheKeyUp) {
@@ -216,7 +292,6 @@ TEST_F(WorkerRules, TeardownWhileIdleEndsTheWorkerWithoutAPress) {
     m_worker.At(50, [this] { m_worker.Teardown(); });
     EXPECT_EQ(m_worker.Run(), 0u);
     EXPECT_TRUE(m_worker.m_events.empty());
-    EXPECT_TRUE(m_worker.m_reads.empty());
 }
 
 TEST_F(WorkerRules, CancelWhileIdleEndsTheWorkerEvenWithTheAliveFlagStillSet) {
@@ -251,6 +326,42 @@ TEST(RealPause, KeepsDeadlinesWithBothTimersAndEndsAtOnceWhenCancelled) {
         EXPECT_FALSE(pause.WaitForWake());
         canceller.join();
     }
+}
+
+namespace {
+
+// The plain waits as the system ends them without the high-resolution timer: on its 15.625 ms tick,
+// the first after the time asked for. The clock moves only when waited on.
+class CTickClockPause : public CPause {
+public:
+    CTickClockPause() : CPause(false) {}
+    LONGLONG Now() override { return m_now; }
+    void Skip(LONGLONG ticks) { m_now += ticks; }
+
+protected:
+    DWORD WaitMilliseconds(DWORD ms, bool) override {
+        const LONGLONG tick = Ticks(15625) / 1000;
+        const LONGLONG end = m_now + Ticks(ms);
+        m_now = (end + tick - 1) / tick * tick;
+        return WAIT_TIMEOUT;
+    }
+
+private:
+    LONGLONG m_now = 0;
+};
+
+}  // namespace
+
+TEST(RealPause, WaitsOnTheSystemsTickAreNeverShorterThanAsked) {
+    CTickClockPause pause;
+    double shortest = 1e9;
+    for (int i = 0; i < 200; ++i) {
+        pause.Skip(pause.Ticks(1) * (i % 16) + pause.Ticks(1) / 3);  // each hold begins at another phase
+        const LONGLONG down = pause.Now();
+        ASSERT_TRUE(pause.WaitUntil(down + pause.Ticks(kHoldMs)));
+        shortest = std::min(shortest, static_cast<double>(pause.Now() - down) / static_cast<double>(pause.Ticks(1)));
+    }
+    EXPECT_GE(shortest, kHoldMs);
 }
 
 TEST(RealPause, PausesOfADayAndMoreCostNoProcessorTime) {
@@ -317,6 +428,7 @@ protected:
 
     void Start(KeyValue key, const wchar_t* interval) {
         ::SetWindowTextW(m_hEdit, interval);
+        m_dialog.OnIntervalChanged();  // the dialog's edit tells it so itself
         m_dialog.m_dwCurKey = key;
         m_dialog.StartWorker();
         PumpFor(20);
@@ -349,6 +461,20 @@ TEST_F(RealWorker, RepeatsTheVirtualKeyAtTheEditsInterval) {
     EXPECT_TRUE(EveryDownHasItsUp(events));
     // 100 ms held and 250 ms paused; a worker that missed the edit's text would press every 100 ms.
     EXPECT_GE(AverageGap(DownTimes(events, 'S')), 300);
+}
+
+TEST_F(RealWorker, BusyUserInterfaceThreadLengthensNoHold) {
+    // This thread owns the edit, as the user-interface thread does; it stops serving its messages for a
+    // second, as a save to a slow disk or a shell that answers late would keep it.
+    Start(kF7, L"0");
+    ASSERT_TRUE(PumpUntil([&] { return DownTimes(m_recorder.Events(), kF7).size() >= 2; }, 10000));
+    ::Sleep(1000);
+    PumpFor(100);
+    Teardown();
+    const std::vector<double> holds = Holds(m_recorder.Events(), kF7);
+    ASSERT_GE(holds.size(), 6u) << "the presses stopped while this thread was busy";
+    // Load only lengthens a hold; a read through this thread would hold one for the whole second.
+    EXPECT_LT(*std::max_element(holds.begin(), holds.end()), 400);
 }
 
 TEST_F(RealWorker, TeardownDuringAHoldSendsTheKeyUp) {
