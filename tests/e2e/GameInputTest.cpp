@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/Inject.h"
 #include "support/KeyRecorder.h"
 #include "support/ProgramFacts.h"
 #include "support/Pump.h"
@@ -161,4 +162,45 @@ TEST(GameInputTest, ArrowsAndInsertReachGamesAsThemselvesAndLettersAsTyped) {
             EXPECT_EQ(CountOf(raw, row.make, false, false), 0u) << "raw input saw the keypad key";
         }
     }
+}
+
+TEST(GameInputTest, ShiftHeldToSprintLetsThePressesThroughWithTheDefaultHotkeys) {
+    // S back to back with the default hotkeys (Ctrl + F12, Ctrl + `): Shift is in neither, so a
+    // player holding it for two seconds still gets the presses. Ctrl, which is, holds them back
+    // (see FirstUseTest).
+    CScratchDir dir("GameInputShiftTest");
+    ASSERT_TRUE(WriteBytes(dir.File(L"cfg.ini"), ConfigWith('S', VK_F7, 0)));
+    CKeyRecorder recorder;
+    CGameKeyboard game;
+    ASSERT_TRUE(game.Ready()) << "DirectInput or raw input could not be set up";
+    CTapwrenProcess app(dir.Path());
+    ASSERT_TRUE(app.Start());
+    app.PostHotKey(HOTKEY_ID_STOP);
+    ASSERT_TRUE(PumpUntil([&] { return DownTimes(recorder.Events(), 'S').size() >= 2; }, 10000));
+    InjectKey(VK_F24, false);  // see SettleKeyboardAfterFocusMoved
+    InjectKey(VK_F24, true);
+    PumpFor(200);
+    InjectKey(VK_LSHIFT, false);
+    PumpFor(2000);
+    InjectKey(VK_LSHIFT, true);
+    PumpFor(300);
+    app.PostHotKey(HOTKEY_ID_STOP);
+    ASSERT_TRUE(PumpUntil([&] { return EveryDownHasItsUp(OfKeys(recorder.Events(), {'S'})); }, 5000));
+    WatchFor(300);
+
+    const std::vector<KeyEvent> seen = recorder.Events();
+    size_t whileHeld = 0;
+    bool held = false;
+    for (const KeyEvent& e : seen) {
+        if (e.vk == VK_LSHIFT || e.vk == VK_SHIFT)
+            held = !e.up;
+        else if (e.vk == 'S' && !e.up && held)
+            ++whileHeld;
+    }
+    // About 20 at one press every 100 ms; a press that waits for Shift makes none.
+    EXPECT_GE(whileHeld, 8u) << "presses made while Shift was held";
+    const size_t presses = DownTimes(seen, 'S').size();
+    const std::vector<GameKey> direct = game.DirectInputKeys();
+    EXPECT_EQ(CountOf(direct, 0x1F, false), presses) << "DirectInput's DIK_S downs";
+    EXPECT_EQ(CountOf(direct, 0x2A, false), 1u) << "DirectInput's DIK_LSHIFT downs";
 }

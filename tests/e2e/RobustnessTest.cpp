@@ -497,19 +497,23 @@ protected:
     }
 
     // Edits key two and runs the sync, which then tries to save, then closes: after each of the two
-    // saves, the file must be `expected` and no temporary copy may be left.
-    void SaveTwiceExpecting(CTapwrenProcess& app, const std::function<void(const std::string&)>& expect) {
+    // saves, the file must be as `expected` says and no temporary copy may be left. The program saves
+    // on a thread of its own: a file that should change is waited for, one that must not is watched.
+    void SaveTwiceExpecting(CTapwrenProcess& app, const std::function<bool(const std::string&)>& expected) {
+        const std::vector<std::wstring> names = {L"Tapwren.exe", L"cfg.ini", L"filler"};
         app.SetHotKey(IDC_HOTKEY_KEY2, 0x78);  // F9
         ASSERT_TRUE(app.Sync());
+        PumpUntil([&] { return expected(Config()) && NamesIn(m_dir) == names; }, 5000);
+        WatchFor(1000);
         {
             SCOPED_TRACE("after the sync's save");
-            expect(Config());
-            EXPECT_EQ(NamesIn(m_dir), (std::vector<std::wstring>{L"Tapwren.exe", L"cfg.ini", L"filler"}));
+            EXPECT_TRUE(expected(Config())) << Config();
+            EXPECT_EQ(NamesIn(m_dir), names);
         }
         EXPECT_GE(app.CloseWith(WM_CLOSE), 0);
         SCOPED_TRACE("after the close's save");
-        expect(Config());
-        EXPECT_EQ(NamesIn(m_dir), (std::vector<std::wstring>{L"Tapwren.exe", L"cfg.ini", L"filler"}));
+        EXPECT_TRUE(expected(Config())) << Config();
+        EXPECT_EQ(NamesIn(m_dir), names);
     }
 
     std::string m_mount;
@@ -523,7 +527,7 @@ TEST_F(FullDiskTest, FileThatWouldGrowIsLeftWholeWhenNoBlockIsFree) {
     const std::string original = HandExtendedFile(20 * 1024, "\n");
     CTapwrenProcess app(m_dir);
     StartOnAFullDisk(app, original, 0);
-    SaveTwiceExpecting(app, [&](const std::string& bytes) { EXPECT_EQ(bytes, original); });
+    SaveTwiceExpecting(app, [&](const std::string& bytes) { return bytes == original; });
 }
 
 TEST_F(FullDiskTest, FileWithTooLittleRoomForItsCopyIsLeftAsItWas) {
@@ -532,7 +536,7 @@ TEST_F(FullDiskTest, FileWithTooLittleRoomForItsCopyIsLeftAsItWas) {
         const std::string original = HandExtendedFile(17 * 1024, "\r\n");
         CTapwrenProcess app(m_dir);
         StartOnAFullDisk(app, original, leave);
-        SaveTwiceExpecting(app, [&](const std::string& bytes) { EXPECT_EQ(bytes, original); });
+        SaveTwiceExpecting(app, [&](const std::string& bytes) { return bytes == original; });
         ::DeleteFileW((m_dir + L"filler").c_str());
     }
 }
@@ -543,6 +547,7 @@ TEST_F(FullDiskTest, SaveRefusedForWantOfRoomIsMadeOnceThereIsRoom) {
     StartOnAFullDisk(app, original, 0);
     app.SetHotKey(IDC_HOTKEY_KEY2, 0x78);  // F9
     ASSERT_TRUE(app.Sync());
+    WatchFor(1000);  // the save, made on the program's own thread, is refused meanwhile
     ASSERT_EQ(Config(), original) << "saved although the disk was full";
     ASSERT_TRUE(::DeleteFileW((m_dir + L"filler").c_str()));
     // The timer's sync tries again within a second; killed after that, the program has lost nothing.
@@ -558,9 +563,10 @@ TEST_F(FullDiskTest, WithRoomTheWholeFileIsSavedWithTheNewSettings) {
     CTapwrenProcess app(m_dir);
     StartOnAFullDisk(app, original, 128 * 1024);
     SaveTwiceExpecting(app, [&](const std::string& bytes) {
-        EXPECT_NE(bytes.find("[setting]\r\nnext=704\r\nstop=635\r\nkey1=119\r\nkey2=120\r\ninterval=300\r\n"),
-                  std::string::npos);
-        EXPECT_EQ(Count(bytes, " kept by hand\r\n"), Count(original, " kept by hand\n")) << "hand-added lines lost";
+        // The new settings, and every hand-added line kept.
+        return bytes.find("[setting]\r\nnext=704\r\nstop=635\r\nkey1=119\r\nkey2=120\r\ninterval=300\r\n") !=
+                   std::string::npos &&
+               Count(bytes, " kept by hand\r\n") == Count(original, " kept by hand\n");
     });
 }
 

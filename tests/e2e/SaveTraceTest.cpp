@@ -10,6 +10,7 @@
 #include "support/CpuTime.h"
 #include "support/Launch.h"
 #include "support/ProgramFacts.h"
+#include "support/Pump.h"
 #include "support/Scratch.h"
 #include "support/TapwrenProcess.h"
 
@@ -68,7 +69,7 @@ class SaveTraceTest : public testing::Test {
 protected:
     SaveTraceTest() : m_dir(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-    // Starts the program and traces the save the sync makes of an edited key two.
+    // Starts the program and traces the save the sync makes of an edited key two, and the close's.
     std::vector<Call> TraceOneSave() {
         CTapwrenProcess app(m_dir.Path());
         EXPECT_TRUE(app.Start());
@@ -85,8 +86,12 @@ protected:
         EXPECT_EQ(started, 0) << "the trace did not start";
         app.SetHotKey(IDC_HOTKEY_KEY2, 0x78);  // F9
         EXPECT_TRUE(app.Sync());
-        EXPECT_EQ(RunUnixCommand(script + " stop " + UnixPathOf(trace)), 0);
+        // The program saves on a thread of its own: the sync's save is over once the file holds it, and
+        // whatever follows it at the latest once the program has closed.
+        EXPECT_TRUE(
+            PumpUntil([&] { return m_dir.Bytes(L"cfg.ini").find("key2=120\r\n") != std::string::npos; }, 10000));
         EXPECT_GE(app.CloseWith(WM_CLOSE), 0);
+        EXPECT_EQ(RunUnixCommand(script + " stop " + UnixPathOf(trace)), 0);
         const std::vector<Call> calls = ReadTrace(trace);
         for (const wchar_t* end : {L"", L".err", L".pid"})
             ::DeleteFileW((trace + end).c_str());

@@ -258,14 +258,25 @@ TEST_F(TapwrenTest, ClosingDuringAHoldSendsTheKeyUp) {
     EXPECT_LT(Holds(pressed, VK_F8)[0], 98) << "the close waited for the hold instead of ending it";
 }
 
-TEST_F(TapwrenTest, EndOfSessionSavesTheTypedInterval) {
+TEST_F(TapwrenTest, SessionEndAskedByAnInstallerSavesLetsGoOfTheKeyAndEndsTheProgram) {
+    // The Restart Manager's close: both messages with ENDSESSION_CLOSEAPP, while repeating back to
+    // back, and the session goes on.
+    ASSERT_TRUE(WriteBytes(ConfigFile(), ConfigWithPlainHotKeys(VK_F8, VK_F7, 0)));
     ASSERT_TRUE(m_app.Start());
-    m_app.SetIntervalText(L"4321");
-    ::SendMessageW(m_app.Dialog(), WM_QUERYENDSESSION, 0, 0);
-    ::SendMessageW(m_app.Dialog(), WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(Config(), ConfigWith(0x253, 0x76, 4321));
-    m_app.Kill();  // the session ends the process without a teardown
-    EXPECT_EQ(Config(), ConfigWith(0x253, 0x76, 4321));
+    m_app.SetIntervalText(L"-3");  // still back to back, and saved as typed
+    ASSERT_TRUE(m_app.PostHotKey(HOTKEY_ID_STOP));
+    ASSERT_TRUE(PumpUntil([&] { return DownTimes(m_recorder.Events(), VK_F8).size() >= 2; }, 10000));
+    DWORD_PTR result = 0;
+    const UINT timeout = static_cast<UINT>(10000 * Patience());
+    ::SendMessageTimeoutW(m_app.Dialog(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, timeout,
+                          &result);
+    ::SendMessageTimeoutW(m_app.Dialog(), WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, timeout, &result);
+    // On the disk before the answer: a real session end may end the process right after it.
+    EXPECT_EQ(Config(), ConfigWithPlainHotKeys(VK_F8, VK_F7, -3));
+    EXPECT_TRUE(m_app.WaitForExit(static_cast<DWORD>(5000 * Patience()))) << "the program stayed on";
+    PumpFor(100);
+    EXPECT_TRUE(EveryDownHasItsUp(OfKeys(m_recorder.Events(), {VK_F8})));
+    EXPECT_EQ(Config(), ConfigWithPlainHotKeys(VK_F8, VK_F7, -3)) << "a second save changed the file";
 }
 
 TEST_F(TapwrenTest, TrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
@@ -278,5 +289,5 @@ TEST_F(TapwrenTest, TrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
     ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &nid));  // as if the shell had lost it
     EXPECT_FALSE(TrayIconExists(dialog));
     ::SendMessageW(dialog, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    EXPECT_TRUE(TrayIconExists(dialog));
+    EXPECT_TRUE(PumpUntil([&] { return TrayIconExists(dialog); }, 5000));
 }
