@@ -160,12 +160,27 @@ void MeasureStartUpAndExit(CKeyRecorder& recorder, int rounds) {
     }
 }
 
-// Hold, period and drift at several intervals, and processor time idle and in the longest pause.
-void MeasureRepeating(CKeyRecorder& recorder) {
+// From the key down of the hotkey's key to the first key down of `vk` after it; negative when none.
+double FirstDownAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey, unsigned vk) {
+    double typed = -1;
+    for (const KeyEvent& e : events) {
+        if (e.vk == hotKey && !e.up && typed < 0)
+            typed = e.ms;
+        else if (e.vk == vk && !e.up && typed >= 0)
+            return e.ms - typed;
+    }
+    return -1;
+}
+
+// Hold, period and drift at several intervals, the start of a program already running, and processor
+// time idle, with nothing to press and in the longest pause. `loaded` (two busy loops run beside
+// the programs meanwhile) takes the cadence at interval 20 alone, with "_loaded" after each figure.
+void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
     CScratchDir dir("bench-repeat");
+    const std::string suffix = loaded ? "_loaded" : "";
     const int intervals[] = {20, 250, 1000};
     const int cycles[] = {101, 40, 20};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < (loaded ? 1 : 3); ++k) {
         for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
             WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
             CProgram program(name, dir);
@@ -184,15 +199,34 @@ void MeasureRepeating(CKeyRecorder& recorder) {
             const std::vector<double> holds = Holds(events, kKey);
             // The first press is measured apart, from freshly started programs.
             for (size_t i = 1; i < holds.size(); ++i)
-                Sample("hold_ms", name, holds[i]);
+                Sample(("hold_ms" + suffix).c_str(), name, holds[i]);
             const double cycle = 100.0 + intervals[k];
-            const std::string period = "period_error_ms_" + std::to_string(intervals[k]);
+            const std::string period = "period_error_ms_" + std::to_string(intervals[k]) + suffix;
             for (size_t i = 1; i < downs.size() && i <= static_cast<size_t>(cycles[k]); ++i)
                 Sample(period.c_str(), name, downs[i] - downs[i - 1] - cycle);
             if (intervals[k] == 20) {
                 for (size_t i = 0; i < downs.size() && i < 100; ++i)
-                    Sample("press_error_ms_20", name, downs[i] - downs[0] - static_cast<double>(i) * cycle);
+                    Sample(("press_error_ms_20" + suffix).c_str(), name,
+                           downs[i] - downs[0] - static_cast<double>(i) * cycle);
             }
+        }
+    }
+    if (loaded)
+        return;
+    for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
+        // Started again and again while running, the hotkey typed as a chord let go at once.
+        WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
+        CProgram program(name, dir);
+        program.Start();
+        program.SetInterval(0);
+        for (int i = 0; i < 20; ++i) {
+            PumpFor(300);  // idle, its last press long over
+            recorder.Clear();
+            InjectCombo(kCtrlF12);
+            PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
+            SampleOrFail("start_latency_ms", name, FirstDownAfterHotKey(recorder.Events(), VK_F12, kKey),
+                         "no press within 2 s of the start/stop hotkey");
+            InjectCombo(kCtrlF12);
         }
     }
     for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
@@ -217,6 +251,18 @@ void MeasureRepeating(CKeyRecorder& recorder) {
                      "its processor time could not be read");
         InjectCombo(kCtrlF12);
     }
+    {
+        // Repeating an empty key one (nothing to press) with no pause.
+        WriteBytes(dir.File(L"cfg.ini"), ConfigWith(0, kDefaultKey2, 0));
+        CProgram tapwren(L"Tapwren", dir);
+        tapwren.Start();
+        InjectCombo(kCtrlF12);
+        PumpFor(300);
+        const double cpu = tapwren.CpuSecondsOver(5000);
+        SampleOrFail("empty_key_cpu_percent", tapwren.Name(), cpu < 0 ? -1 : 100 * cpu / 5,
+                     "its processor time could not be read");
+        InjectCombo(kCtrlF12);
+    }
     WriteBytes(dir.File(L"cfg.ini"), ConfigWith(kDefaultKey1, kDefaultKey2, 2147483647));
     CProgram tapwren(L"Tapwren", dir);
     tapwren.Start();
@@ -234,9 +280,10 @@ void MeasureRepeating(CKeyRecorder& recorder) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     const bool repeating = argc > 2 ? std::atoi(argv[2]) != 0 : true;
+    const bool loaded = argc > 3 && std::string(argv[3]) == "loaded";
     CKeyRecorder recorder;
     if (repeating)
-        MeasureRepeating(recorder);
+        MeasureRepeating(recorder, loaded);
     MeasureStartUpAndExit(recorder, rounds);
     return 0;
 }

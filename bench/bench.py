@@ -26,8 +26,7 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def run_driver(build, args):
-    samples, failures = {}, []
+def run_driver(build, args, samples, failures):
     driver = subprocess.Popen([WINE, str(build / "tapwren_bench.exe"), *args], stdout=subprocess.PIPE, text=True)
     for line in driver.stdout:
         parts = line.strip().split(",")
@@ -36,7 +35,19 @@ def run_driver(build, args):
         elif len(parts) == 3:
             samples.setdefault((parts[0], parts[1]), []).append(float(parts[2]))
     driver.wait()
-    return samples, failures, driver.returncode
+    return driver.returncode
+
+
+def run_loaded(build, samples, failures):
+    """The cadence again, with two busy loops beside the programs, as on a machine that is doing
+    something else."""
+    loops = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(2)]
+    try:
+        return run_driver(build, ["0", "1", "loaded"], samples, failures)
+    finally:
+        for loop in loops:
+            loop.kill()
+            loop.wait()
 
 
 def median(samples, figure, program):
@@ -55,6 +66,10 @@ def table_rows(samples, exe_bytes):
         values = samples.get((figure, program), [])
         return values[n] if len(values) > n else None
 
+    def p95(samples, figure, program):
+        values = samples.get((figure, program))
+        return percentile(values, 95) if values else None
+
     rows = []
     startup = cells("startup_ms", ["Tapwren", "WorkFloor"])
     rows.append(("start-up to dialog visible, median (ms)", startup, ratio(startup[0], startup[2]), "<= 1.05"))
@@ -69,17 +84,29 @@ def table_rows(samples, exe_bytes):
                  None, "0.0"))
     rows.append(("CPU in a pause of 2147483647 ms (% over 5 s)", cells("longest_pause_cpu_percent", ["Tapwren"]), None,
                  "0.0"))
-    rows.append(("100th press at interval 20 against its nominal time (ms)",
-                 cells("press_error_ms_20", ["Tapwren", "PlainRepeater"], nth), None, "within 0.5"))
-    for interval in (20, 250, 1000):
-        rows.append((f"period error at interval {interval}, median (ms)",
-                     cells(f"period_error_ms_{interval}", ["Tapwren", "PlainRepeater"]), None, "within 0.1"))
+    rows.append(("CPU repeating an empty key at interval 0 (% over 5 s)", cells("empty_key_cpu_percent", ["Tapwren"]),
+                 None, "0.0"))
+    rows.append(("start of a running program, hotkey typed as a chord, to the first press, median (ms)",
+                 cells("start_latency_ms", ["Tapwren", "PlainRepeater"]), None, "<= plain"))
+    rows.append(("the same, 95th percentile (ms)", cells("start_latency_ms", ["Tapwren", "PlainRepeater"], p95), None,
+                 "<= plain"))
+    both = ["Tapwren", "PlainRepeater"]
+    for suffix, busy in (("", ""), ("_loaded", ", two busy loops beside")):
+        rows.append((f"100th press at interval 20 against its nominal time{busy} (ms)",
+                     cells(f"press_error_ms_20{suffix}", both, nth), None, "within 0.5"))
+        intervals = (20, 250, 1000) if not suffix else (20,)
+        for interval in intervals:
+            for name, pick in (("median", median), ("95th percentile", p95)):
+                rows.append((f"period error at interval {interval}{busy}, {name} (ms)",
+                             cells(f"period_error_ms_{interval}{suffix}", both, pick), None,
+                             "within 0.1" if pick is median else "<= plain"))
+        for name, pick in (("median", median), ("95th percentile", p95)):
+            rows.append((f"hold of every later press{busy}, {name} (ms)", cells(f"hold_ms{suffix}", both, pick), None,
+                         "100 +- 0.1" if pick is median else "<= plain"))
     rows.append(("hold of the first press after start-up, median (ms)",
                  cells("first_hold_ms", ["Tapwren", "PlainRepeater"]), None, "100 +- 1"))
     rows.append(("first press after the hotkey's Ctrl is let go (held 250 ms), median (ms)",
                  cells("first_press_after_release_ms", ["Tapwren"]), None, ""))
-    rows.append(("hold of every later press, median (ms)", cells("hold_ms", ["Tapwren", "PlainRepeater"]), None,
-                 "100 +- 0.1"))
     rows.append(("size of Tapwren.exe (bytes)", [exe_bytes, None, None], None, ""))
     return rows
 
@@ -114,7 +141,11 @@ def draw(samples, path):
 
 def main():
     build, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
-    samples, failures, code = run_driver(build, sys.argv[3:])
+    samples, failures = {}, []
+    code = run_driver(build, sys.argv[3:], samples, failures)
+    repeating = len(sys.argv) <= 4 or sys.argv[4] != "0"
+    if repeating:
+        code = run_loaded(build, samples, failures) or code
     exe_bytes = (build / "Tapwren.exe").stat().st_size
     rows = table_rows(samples, exe_bytes)
 

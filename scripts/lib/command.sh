@@ -12,12 +12,22 @@ begin_command() {
 
 end_command() {
     if [ -n "${_child:-}" ]; then
-        kill -TERM -- "-$_child" 2>/dev/null || true
-        wait "$_child" 2>/dev/null || true
+        stop_process "$_child" group
     fi
     wine_env_stop
     release_lock _build_lock
     release_lock _command_lock
+}
+
+# stop_process PID [group]: ends PID, a child of this shell, or with "group" its whole process group,
+# with SIGTERM, and with SIGKILL if PID is still there 3 s later: however its children take a SIGTERM
+# (a busy machine, a child that catches it), an interrupted command ends within seconds.
+stop_process() {
+    local pid=$1 target=$1
+    [ "${2:-}" = group ] && target="-$1"
+    kill -TERM -- "$target" 2>/dev/null || true
+    timeout 3 tail --pid="$pid" -s 0.05 -f /dev/null 2>/dev/null || kill -KILL -- "$target" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 }
 
 # run_child COMMAND...: runs COMMAND in a process group of its own and waits for it. Bash runs no trap
@@ -59,9 +69,9 @@ hold_lock() {
 release_lock() {
     local pids=${!1:-}
     [ -n "$pids" ] || return 0
-    # shellcheck disable=SC2086  # two process ids
-    kill $pids 2>/dev/null || true
-    wait "${pids%% *}" 2>/dev/null || true
+    # The watcher is no child of this shell; it ends with the locker's lock either way.
+    kill "${pids#* }" 2>/dev/null || true
+    stop_process "${pids%% *}"
     printf -v "$1" ''
 }
 

@@ -96,8 +96,7 @@ wine_env_stop() {
         _wine_started=""
     fi
     if [ -n "${_wine_xvfb_pid:-}" ]; then
-        kill "$_wine_xvfb_pid" 2>/dev/null || true
-        wait "$_wine_xvfb_pid" 2>/dev/null || true
+        stop_process "$_wine_xvfb_pid"
         unset DISPLAY
         _wine_xvfb_pid=""
     fi

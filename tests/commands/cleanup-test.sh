@@ -77,10 +77,14 @@ for signal in TERM INT; do
     env -u DISPLAY --default-signal=INT TAPWREN_TEST_MARK=$mark setsid \
         bash -c "$(command_script wine-ok "run_child sh -c 'sleep 300 & touch $work/running; sleep 300'")" &
     pid=$!
-    for _ in $(seq 200); do [ -e "$work/running" ] && break; sleep 0.05; done
+    # A busy machine can take seconds to get the command that far; the signal is meant for its child.
+    for _ in $(seq 600); do [ -e "$work/running" ] && break; sleep 0.05; done
+    [ -e "$work/running" ] || fail "SIG$signal: the command had not started its child 30 s later"
     rm -f "$work/running"
     if [ "$signal" = TERM ]; then kill -TERM "$pid"; else kill -INT -- "-$pid"; fi
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    sent=${EPOCHREALTIME/./}
+    # Ended within 10 s of the signal, by the clock (each look costs a process on a busy machine).
+    while kill -0 "$pid" 2>/dev/null && [ $((${EPOCHREALTIME/./} - sent)) -lt 10000000 ]; do sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && fail "SIG$signal: the command was still running 10 s later" && kill -KILL "$pid"
     wait "$pid"
     after "$mark" "SIG$signal"
