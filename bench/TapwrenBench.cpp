@@ -172,6 +172,18 @@ double FirstDownAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey
     return -1;
 }
 
+// From the key down of the hotkey's key to the release of Ctrl after it; negative when none.
+double CtrlUpAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey) {
+    double typed = -1;
+    for (const KeyEvent& e : events) {
+        if (e.vk == hotKey && !e.up && typed < 0)
+            typed = e.ms;
+        else if ((e.vk == VK_CONTROL || e.vk == VK_LCONTROL) && e.up && typed >= 0)
+            return e.ms - typed;
+    }
+    return -1;
+}
+
 // Hold, period and drift at several intervals, the start of a program already running, and processor
 // time idle, with nothing to press and in the longest pause. `loaded` (two busy loops run beside
 // the programs meanwhile) takes the cadence at interval 20 alone, with "_loaded" after each figure.
@@ -179,7 +191,9 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
     CScratchDir dir("bench-repeat");
     const std::string suffix = loaded ? "_loaded" : "";
     const int intervals[] = {20, 250, 1000};
-    const int cycles[] = {101, 40, 20};
+    // Beside the busy loops the tails are the point: three times the presses, for a steadier 95th
+    // percentile.
+    const int cycles[] = {loaded ? 301 : 101, 40, 20};
     for (int k = 0; k < (loaded ? 1 : 3); ++k) {
         for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
             WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
@@ -224,8 +238,11 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
             recorder.Clear();
             InjectCombo(kCtrlF12);
             PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
-            SampleOrFail("start_latency_ms", name, FirstDownAfterHotKey(recorder.Events(), VK_F12, kKey),
+            const std::vector<KeyEvent> events = recorder.Events();
+            SampleOrFail("start_latency_ms", name, FirstDownAfterHotKey(events, VK_F12, kKey),
                          "no press within 2 s of the start/stop hotkey");
+            // When the chord's Ctrl went up: a press before that joined the chord.
+            SampleOrFail("chord_ctrl_up_ms", name, CtrlUpAfterHotKey(events, VK_F12), "no Ctrl went up");
             InjectCombo(kCtrlF12);
         }
     }

@@ -142,7 +142,7 @@ void CTapwrenDlg::StopWorker() {
     m_bAlive = false;
     m_pause.Cancel();
     if (m_hThread != nullptr)
-        ::WaitForSingleObject(m_hThread, INFINITE);
+        m_pause.WaitForEnd();
 }
 
 LRESULT CTapwrenDlg::AddTrayIcon() {
@@ -182,8 +182,8 @@ BOOL CTapwrenDlg::OnInitDialog() {
         (this->*c.control)->SendMessage(HKM_SETHOTKEY, HotKeyWord(m_setting.*c.setting));
 
     RegisterHotKeys();
-    // The tray icon follows when the dialog first shows (WM_SHOWWINDOW below): adding it waits on
-    // the shell for longer than the rest of start-up takes.
+    // The tray icon follows when the dialog first shows (WM_SHOWWINDOW below), with the threads that
+    // ask the shell for it and save the settings: making them would only delay the dialog.
     ::SetTimer(m_hWnd, SYNC_TIMER_ID, SYNC_PERIOD_MS, nullptr);
     StartWorker();
     return TRUE;
@@ -208,8 +208,11 @@ bool CTapwrenDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
                 ::PostMessageW(m_hWnd, WM_ADDTRAYICON, 0, 0);
             return false;
         case WM_ADDTRAYICON:
-            if (m_bStarted && m_nid.hWnd == nullptr)
+            if (m_bStarted && m_nid.hWnd == nullptr) {
                 AddTrayIcon();
+                // Ready before a close needs it, as the icon's thread is.
+                m_saver.Start();
+            }
             return true;
         case WM_SIZE:
             OnSize(static_cast<UINT>(wParam));
@@ -290,12 +293,15 @@ void CTapwrenDlg::Teardown() {
     if (!m_bStarted)
         return;
     m_bStarted = false;
-    StopWorker();
+    // Everything is asked for at once and then waited for, the disk and the shell only so long: the
+    // last save is made while the worker lets go of its key and the icon goes.
+    m_bAlive = false;
+    m_pause.Cancel();
     m_setting.m_nInterval = ParseDecimal(m_pIntervalEdit->GetWindowText().c_str());
     SaveSettings();
     UnregisterHotKeys();
-    // The shell and the disk are asked at once, and each is waited for only so long.
     m_tray.Remove(0);
+    StopWorker();
     m_saver.Flush(FINAL_SAVE_WAIT_MS);
     m_tray.Remove(TRAY_REMOVE_WAIT_MS);
 }

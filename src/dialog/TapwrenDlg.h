@@ -50,8 +50,8 @@ public:
     void RegisterHotKeys();
     void UnregisterHotKeys();
     void StartWorker();
-    // Clears the alive flag, cuts the worker's current wait short and waits for it to end (it lets go
-    // of any key it holds first). Afterwards nothing reads this object's state.
+    // Clears the alive flag, cuts the worker's current wait short and waits for its loop to end (it
+    // lets go of any key it holds first). Afterwards the worker reads nothing of this object's.
     void StopWorker();
     void ToggleRunning();
     // Key one becomes current unless it already is; then key two does.

@@ -24,6 +24,7 @@ LONGLONG Frequency() {
 CPause::CPause(bool allowHighResolution)
     : m_hCancel(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_hWake(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_hEnded(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_hTimer(allowHighResolution
                    ? ::CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS)
                    : nullptr) {}
@@ -31,6 +32,7 @@ CPause::CPause(bool allowHighResolution)
 CPause::~CPause() {
     if (m_hTimer != nullptr)
         ::CloseHandle(m_hTimer);
+    ::CloseHandle(m_hEnded);
     ::CloseHandle(m_hWake);
     ::CloseHandle(m_hCancel);
 }
@@ -61,8 +63,7 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
             due.QuadPart = -HundredNanosecondsFromTicks(remaining, Frequency());
             ::SetWaitableTimer(m_hTimer, &due, 0, nullptr, nullptr, FALSE);
             const HANDLE handles[] = {m_hCancel, m_hTimer};
-            waited = input ? ::MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_RAWINPUT, MWMO_INPUTAVAILABLE)
-                           : ::WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+            waited = WaitHandles(2, handles, INFINITE, input);
         } else {
             const LONGLONG ms = MillisecondsFromTicks(remaining, Frequency());
             waited = WaitMilliseconds(ms > 0x7FFFFFFE ? 0x7FFFFFFE : static_cast<DWORD>(ms), input);
@@ -73,10 +74,12 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
             ::Sleep(1);  // never spin if a handle is unusable
             continue;
         }
-        if (input && waited == WAIT_OBJECT_0 + (m_hTimer != nullptr ? 2 : 1)) {
+        if (waited == kInputArrived || waited == kMessageServed) {
             if (m_hTimer != nullptr)
                 ::CancelWaitableTimer(m_hTimer);
-            return !IsCancelled();
+            if (waited == kInputArrived)
+                return !IsCancelled();
+            continue;
         }
         if (m_hTimer == nullptr)
             continue;
@@ -88,13 +91,32 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
 }
 
 DWORD CPause::WaitMilliseconds(DWORD ms, bool input) {
-    return input ? ::MsgWaitForMultipleObjectsEx(1, &m_hCancel, ms, QS_RAWINPUT, MWMO_INPUTAVAILABLE)
-                 : ::WaitForSingleObject(m_hCancel, ms);
+    return WaitHandles(1, &m_hCancel, ms, input);
+}
+
+DWORD CPause::WaitHandles(DWORD count, const HANDLE* handles, DWORD ms, bool input) {
+    const DWORD waited = ::MsgWaitForMultipleObjectsEx(count, handles, ms, QS_SENDMESSAGE | (input ? QS_RAWINPUT : 0),
+                                                       MWMO_INPUTAVAILABLE);
+    if (waited != WAIT_OBJECT_0 + count)
+        return waited;
+    // The thread's window (the worker's key watch) is sent messages as every window is, a program's
+    // broadcast among them: they are served, or their sender would wait for as long as this does.
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    return input ? kInputArrived : kMessageServed;
 }
 
 bool CPause::WaitForWake() {
     const HANDLE handles[] = {m_hCancel, m_hWake};
-    return ::WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+    for (;;) {
+        const DWORD waited = WaitHandles(2, handles, INFINITE, false);
+        if (waited == WAIT_OBJECT_0)
+            return false;
+        if (waited == WAIT_OBJECT_0 + 1)
+            return true;
+        if (waited == WAIT_FAILED)
+            ::Sleep(1);
+    }
 }
 
 void CPause::Wake() {
@@ -103,6 +125,10 @@ void CPause::Wake() {
 
 void CPause::Cancel() {
     ::SetEvent(m_hCancel);
+}
+
+void CPause::WaitForEnd() {
+    ::WaitForSingleObject(m_hEnded, INFINITE);
 }
 
 bool CPause::IsCancelled() const {

@@ -18,6 +18,8 @@ public:
     virtual bool WaitForWake() = 0;
     // Waits `milliseconds` whether cancelled or not: for what must still be done once it is.
     virtual void Rest(LONGLONG milliseconds) = 0;
+    // The worker's last act on what it shares: after this it touches nothing but its own.
+    virtual void Ended() = 0;
     virtual bool IsCancelled() const = 0;
 };
 
@@ -38,24 +40,34 @@ public:
     bool WaitUntilInput(LONGLONG deadline) override { return Wait(deadline, true); }
     bool WaitForWake() override;
     void Rest(LONGLONG milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+    void Ended() override { ::SetEvent(m_hEnded); }
     bool IsCancelled() const override;
 
     // Called from the user-interface thread. A wake is kept until the worker waits for one.
     void Wake();
     void Cancel();
+    // Waits until the worker has called Ended; its thread may still be letting go of its own things.
+    void WaitForEnd();
 
     bool HasHighResolutionTimer() const { return m_hTimer != nullptr; }
 
 protected:
-    // The plain wait of `ms` milliseconds on the cancel event (and input, when `input`), as
-    // WaitForSingleObject or MsgWaitForMultipleObjects answer it. A test plays a clock that ticks.
+    // How a wait ended other than by a handle, its time or a failure: input arrived (when asked for),
+    // or a message sent to the thread's windows was served meanwhile.
+    static constexpr DWORD kInputArrived = 0x10000;
+    static constexpr DWORD kMessageServed = 0x10001;
+
+    // The plain wait of `ms` milliseconds on the cancel event (and input, when `input`).
+    // A test plays a clock that ticks.
     virtual DWORD WaitMilliseconds(DWORD ms, bool input);
 
 private:
     bool Wait(LONGLONG deadline, bool input);
+    DWORD WaitHandles(DWORD count, const HANDLE* handles, DWORD ms, bool input);
 
     HANDLE m_hCancel;  // manual reset: stays set once teardown has begun
     HANDLE m_hWake;    // auto reset: one wake per change of the running flag
+    HANDLE m_hEnded;   // manual reset: the worker has ended
     HANDLE m_hTimer;   // null when only the millisecond wait is available
     // How late the high-resolution timer's waits tend to end, learnt from the waits so far; each of
     // them aims this much early so that they end on their deadline on average instead of always

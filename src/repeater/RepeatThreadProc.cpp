@@ -22,6 +22,8 @@ bool SendOwedKeyUp(IKeyOutput& output, OwedKeyUp& owed) {
 // join the hotkey being typed in a chord. Other modifiers (Shift held to sprint in a game) are the
 // user's business and hold nothing back. Returns false, at once, when repeating stops or the worker
 // is ending meanwhile: that press is not made. `waited` tells whether the press was held back at all.
+// The keyboard may still be watched on return, so that nothing but the look itself stands between
+// the release and the press: the caller stops watching after the press.
 bool WaitForHotKeyModifiersUp(IRepeaterState& state, IKeyState& keys, bool& waited) {
     waited = false;
     if (!keys.IsAnyDown(state.HotKeyModifiers()))
@@ -29,19 +31,19 @@ bool WaitForHotKeyModifiersUp(IRepeaterState& state, IKeyState& keys, bool& wait
     IPause& pause = state.Pause();
     // Watching starts before the next look, so that a release just after it still wakes the wait.
     const bool told = keys.Watch(true);
-    bool up = true;
+    LONGLONG next = kModifierFirstLookMs;
     while (keys.IsAnyDown(state.HotKeyModifiers())) {
         waited = true;
-        const LONGLONG look = pause.Now() + pause.Ticks(told ? kModifierBackstopMs : kModifierPollMs);
+        const LONGLONG look = pause.Now() + pause.Ticks(told ? next : kModifierPollMs);
+        next = next * 2 < kModifierBackstopMs ? next * 2 : kModifierBackstopMs;
         if (!pause.WaitUntilInput(look) || !state.IsRunning() || !state.IsAlive()) {
-            up = false;
-            break;
+            keys.Watch(false);
+            return false;
         }
         if (told)
-            keys.Watch(true);  // takes what woke the wait
+            keys.Watch(true);  // takes in what woke the wait
     }
-    keys.Watch(false);
-    return up;
+    return true;
 }
 
 }  // namespace
@@ -54,8 +56,13 @@ DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys) {
     // the schedule starts again from now instead of pressing in a burst.
     LONGLONG due = 0;
     LONGLONG period = 0;
+    bool ran = false;
     while (state.IsAlive()) {
         if (!state.IsRunning()) {
+            // Stopped with the start/stop hotkey, whose modifier the next start will most likely have
+            // down too: watching for its release is made ready now rather than when it is needed.
+            if (ran)
+                keys.Prepare();
             const bool wait = SendOwedKeyUp(output, owed)
                                   ? pause.WaitForWake()
                                   : pause.WaitUntil(pause.Now() + pause.Ticks(kOwedKeyUpRetryMs));
@@ -71,6 +78,7 @@ DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys) {
             due = 0;
             continue;
         }
+        ran = true;
         bool waited = false;
         if (VirtualKeyOf(state.CurrentKey()) != 0 && !WaitForHotKeyModifiersUp(state, keys, waited))
             continue;
@@ -94,6 +102,7 @@ DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys) {
             if (press.down && !onSchedule)
                 start = press.at;
         }
+        keys.Watch(false);
         // A refused press still takes its cycle: repeating into a locked workstation is no busy loop.
         period = pause.Ticks(CycleMilliseconds(VirtualKeyOf(key) != 0, interval));
         due = start + period;
@@ -105,7 +114,11 @@ DWORD RunRepeater(IRepeaterState& state, IKeyOutput& output, IKeyState& keys) {
 }
 
 DWORD WINAPI RepeatThreadProc(LPVOID param) {
+    IRepeaterState& state = *static_cast<IRepeaterState*>(param);
     CSystemKeyOutput output;
     CSystemKeyState keys;
-    return RunRepeater(*static_cast<IRepeaterState*>(param), output, keys);
+    const DWORD result = RunRepeater(state, output, keys);
+    // The teardown goes on from here while this thread lets go of its window, or the process ends it.
+    state.Pause().Ended();
+    return result;
 }

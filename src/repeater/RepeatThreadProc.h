@@ -6,9 +6,11 @@
 #include "KeyState.h"
 #include "RepeaterState.h"
 
-// While a press waits for a hotkey's modifier to be let go, the release itself wakes the worker; this
-// look at the keyboard is only the backstop for a release the system did not report, and the look's
-// period where the system reports none at all.
+// While a press waits for a hotkey's modifier to be let go, the release itself wakes the worker, and
+// what the system reported of it decides. The keyboard's state is looked at again too, 1 ms after
+// the wait began, then after twice as long each time up to 100 ms, for a release the system reported
+// before the worker asked for reports; where it reports nothing at all, every 5 ms.
+constexpr LONGLONG kModifierFirstLookMs = 1;
 constexpr LONGLONG kModifierBackstopMs = 100;
 constexpr LONGLONG kModifierPollMs = 5;
 // A cycle shorter than this with no key to press is not run at all: the worker waits for a change

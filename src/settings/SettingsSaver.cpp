@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr DWORD kEndWaitMs = 1000;
-
 struct Job {
     CConfig config;
     CSetting setting;
@@ -84,17 +82,20 @@ CSettingsSaver::~CSettingsSaver() {
     m_shared->ending = true;
     ::WakeAllConditionVariable(&m_shared->changed);
     ::LeaveCriticalSection(&m_shared->lock);
-    ::WaitForSingleObject(m_hThread, kEndWaitMs);
     ::CloseHandle(m_hThread);
 }
 
+void CSettingsSaver::Start() {
+    if (m_hThread != nullptr)
+        return;
+    auto* param = new std::shared_ptr<Shared>(m_shared);
+    m_hThread = ::CreateThread(nullptr, 0, SaverThreadProc, param, 0, nullptr);
+    if (m_hThread == nullptr)
+        delete param;
+}
+
 void CSettingsSaver::Save(const CConfig& config, const CSetting& setting) {
-    if (m_hThread == nullptr) {
-        auto* param = new std::shared_ptr<Shared>(m_shared);
-        m_hThread = ::CreateThread(nullptr, 0, SaverThreadProc, param, 0, nullptr);
-        if (m_hThread == nullptr)
-            delete param;
-    }
+    Start();
     ::EnterCriticalSection(&m_shared->lock);
     const Job job{config, setting, ++m_shared->asked};
     // Without a thread of its own the save is made here: late is better than lost.

@@ -14,12 +14,14 @@
 class CSettingsSaver {
 public:
     CSettingsSaver();
-    // Waits for a save under way at most a moment; one that takes longer is left to the end of the
-    // process, which leaves the file as it was (a save only replaces it once its copy is whole).
+    // Leaves a save under way to end on its own thread, or with the process, which leaves the file as
+    // it was (a save only replaces it once its copy is whole); call Flush first to wait for it.
     ~CSettingsSaver();
     CSettingsSaver(const CSettingsSaver&) = delete;
     CSettingsSaver& operator=(const CSettingsSaver&) = delete;
 
+    // Makes the saving thread ahead of the first save, so that a close does not wait for it to start.
+    void Start();
     void Save(const CConfig& config, const CSetting& setting);
     // Waits until every save asked for so far has been made or refused, at most `timeoutMs`;
     // returns whether they have.

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr DWORD kEndWaitMs = 1000;
-
-}  // namespace
-
 struct CTrayIcon::Shared {
     Shared(Notify n, DWORD first, DWORD last) : notify(std::move(n)), firstRetryMs(first), lastRetryMs(last) {
         ::InitializeCriticalSection(&lock);
@@ -24,6 +18,7 @@ struct CTrayIcon::Shared {
     bool shown = false;   // the shell took the icon
     bool askNow = false;  // asked for and not yet tried, or the taskbar is new
     bool removing = false;
+    bool removed = false;
     ULONGLONG retryAt = 0;  // when a refused icon is asked for again
     DWORD retryMs = 0;      // the wait after the next refusal
 };
@@ -59,6 +54,10 @@ DWORD WINAPI TrayThreadProc(LPVOID param) {
     ::LeaveCriticalSection(&s.lock);
     if (shown)
         s.notify(NIM_DELETE, data);
+    ::EnterCriticalSection(&s.lock);
+    s.removed = true;
+    ::WakeAllConditionVariable(&s.changed);
+    ::LeaveCriticalSection(&s.lock);
     return 0;
 }
 
@@ -68,7 +67,7 @@ CTrayIcon::CTrayIcon(Notify notify, DWORD firstRetryMs, DWORD lastRetryMs)
     : m_shared(std::make_shared<Shared>(std::move(notify), firstRetryMs, lastRetryMs)) {}
 
 CTrayIcon::~CTrayIcon() {
-    Remove(kEndWaitMs);
+    Remove(0);
     if (m_hThread != nullptr)
         ::CloseHandle(m_hThread);
 }
@@ -103,9 +102,13 @@ void CTrayIcon::AddAgain() {
 bool CTrayIcon::Remove(DWORD timeoutMs) {
     if (m_hThread == nullptr)
         return true;
+    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     ::EnterCriticalSection(&m_shared->lock);
     m_shared->removing = true;
     ::WakeAllConditionVariable(&m_shared->changed);
+    for (ULONGLONG now = ::GetTickCount64(); !m_shared->removed && now < end; now = ::GetTickCount64())
+        ::SleepConditionVariableCS(&m_shared->changed, &m_shared->lock, static_cast<DWORD>(end - now));
+    const bool removed = m_shared->removed;
     ::LeaveCriticalSection(&m_shared->lock);
-    return ::WaitForSingleObject(m_hThread, timeoutMs) == WAIT_OBJECT_0;
+    return removed;
 }

@@ -18,7 +18,7 @@ public:
     // A refused icon is asked for again after `firstRetryMs`, then after twice as long each time it
     // is refused again, up to `lastRetryMs`: a shell that refuses for an hour is asked 60-odd times.
     explicit CTrayIcon(Notify notify = ShellNotifyIcon, DWORD firstRetryMs = 1000, DWORD lastRetryMs = 60000);
-    // Removes the icon as Remove does, waiting for the shell at most a moment.
+    // Asks for the icon's removal as Remove does, without waiting for it.
     ~CTrayIcon();
     CTrayIcon(const CTrayIcon&) = delete;
     CTrayIcon& operator=(const CTrayIcon&) = delete;

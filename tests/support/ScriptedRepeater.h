@@ -97,6 +97,7 @@ public:
             m_now = std::max(m_now, deadline);
         return !m_bCancelled;
     }
+    void Ended() override {}
     void Rest(LONGLONG milliseconds) override {
         const LONGLONG until = m_now + Ticks(milliseconds);
         while (!m_script.empty() && m_script.begin()->first <= until)
@@ -139,6 +140,7 @@ public:
         return (m_uModifiersDown & modifiers) != 0;
     }
     bool Watch(bool) override { return true; }
+    void Prepare() override {}
 
 private:
     static constexpr LONGLONG kOrigin = 1000 * kFrequency;  // far from 0, which the worker never sees

@@ -181,13 +181,13 @@ TEST_F(WorkerRules, PressWaitsWhileAHotkeysModifierIsHeldAndItsCycleFollowsFromI
 
 TEST_F(WorkerRules, ReleaseOfAHotkeysModifierHeldLongWakesThePressAtOnce) {
     // Ctrl held through the first 1234.5 ms: the release itself is what the press follows, and the
-    // keyboard is looked at only as a backstop meanwhile, ten times a second.
+    // keyboard is looked at only as a backstop meanwhile: after 1, 2, 4 ... ms, then ten times a second.
     m_worker.m_uModifiersDown = MOD_CONTROL;
     Scene(kF7, L"5000", 1400);
     m_worker.At(1234.5, [this] { m_worker.m_uModifiersDown = 0; });
     m_worker.Run();
     EXPECT_EQ(m_worker.m_events, Presses(kF7, {1234.5}));
-    EXPECT_LE(m_worker.m_looks.size(), 15u);
+    EXPECT_LE(m_worker.m_looks.size(), 25u);
 }
 
 TEST_F(WorkerRules, ModifiersOfNeitherHotkeyNeverHoldAPressBack) {
@@ -439,7 +439,8 @@ protected:
     // Stops the worker the way teardown does.
     void Teardown() {
         m_dialog.StopWorker();
-        EXPECT_EQ(::WaitForSingleObject(m_dialog.m_hThread, 0), WAIT_OBJECT_0) << "worker still running";
+        // Its loop has ended; the thread itself ends right after, letting go of its window.
+        EXPECT_EQ(::WaitForSingleObject(m_dialog.m_hThread, 5000), WAIT_OBJECT_0) << "worker still running";
     }
 
     CKeyRecorder m_recorder;
