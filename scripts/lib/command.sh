@@ -21,13 +21,22 @@ end_command() {
 
 # stop_process PID [group]: ends PID, a child of this shell, or with "group" its whole process group,
 # with SIGTERM, and with SIGKILL if PID is still there 3 s later: however its children take a SIGTERM
-# (a busy machine, a child that catches it), an interrupted command ends within seconds.
+# (a busy machine, a child that catches it), an interrupted command ends within seconds. PID is watched
+# until it is gone, never waited for: when a child ends just as a trapped signal reaches bash (Xvfb
+# takes a Ctrl+C too), bash can lose that child's end, and a `wait` for it then never returns.
 stop_process() {
     local pid=$1 target=$1
     [ "${2:-}" = group ] && target="-$1"
     kill -TERM -- "$target" 2>/dev/null || true
-    timeout 3 tail --pid="$pid" -s 0.05 -f /dev/null 2>/dev/null || kill -KILL -- "$target" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    if ! gone_within 3 "$pid"; then
+        kill -KILL -- "$target" 2>/dev/null || true
+        gone_within 3 "$pid" || true
+    fi
+}
+
+# gone_within SECONDS PID: whether PID has ended, and been collected by this shell, within SECONDS.
+gone_within() {
+    timeout "$1" tail --pid="$2" -s 0.05 -f /dev/null 2>/dev/null
 }
 
 # run_child COMMAND...: runs COMMAND in a process group of its own and waits for it. Bash runs no trap

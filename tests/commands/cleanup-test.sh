@@ -21,9 +21,11 @@ printf '#!/bin/sh\nexit 126\n' >"$work/wine-fail"
 printf '#!/bin/sh\n[ "$1" = wineboot ] && mkdir -p "$WINEPREFIX" && touch "$WINEPREFIX/system.reg"\nexit 0\n' >"$work/wine-ok"
 chmod +x "$work/wine-fail" "$work/wine-ok"
 
-# command WINE CHILD: a command as the scripts make one, on a private display.
+# command WINE CHILD: a command as the scripts make one, on a private display, traced with the time of
+# each step so that a failure can say where the command was.
 command_script() {
     cat <<SCRIPT
+exec 9>"$work/trace"; BASH_XTRACEFD=9; PS4='+ \${EPOCHREALTIME} '; set -x
 set -euo pipefail
 cd "$root"
 source scripts/common.sh
@@ -85,7 +87,12 @@ for signal in TERM INT; do
     sent=${EPOCHREALTIME/./}
     # Ended within 10 s of the signal, by the clock (each look costs a process on a busy machine).
     while kill -0 "$pid" 2>/dev/null && [ $((${EPOCHREALTIME/./} - sent)) -lt 10000000 ]; do sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "SIG$signal: the command was still running 10 s later" && kill -KILL "$pid"
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "SIG$signal: the command was still running 10 s later (signal sent at $sent µs); its last steps:"
+        tail -n 12 "$work/trace" >&2
+        ps -o pid,stat,wchan:16,args -g "$pid" >&2
+        kill -KILL "$pid"
+    fi
     wait "$pid"
     after "$mark" "SIG$signal"
 done
