@@ -124,6 +124,7 @@ void CPause::Wake() {
 }
 
 void CPause::Cancel() {
+    m_bCancelled = true;
     ::SetEvent(m_hCancel);
 }
 
@@ -132,5 +133,5 @@ void CPause::WaitForEnd() {
 }
 
 bool CPause::IsCancelled() const {
-    return ::WaitForSingleObject(m_hCancel, 0) == WAIT_OBJECT_0;
+    return m_bCancelled;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 // The worker's clock and its waits, in performance-counter ticks. The worker sees only this, so that
 // its rules can be run against a clock of a test's own.
 class IPause {
@@ -65,6 +67,10 @@ private:
     bool Wait(LONGLONG deadline, bool input);
     DWORD WaitHandles(DWORD count, const HANDLE* handles, DWORD ms, bool input);
 
+    // Set once teardown has begun, before the cancel event: the worker looks at it before every
+    // press and wait, where asking the event would be one more call into the system (under Wine, a
+    // request to its server, which the input the worker waits for queues behind).
+    std::atomic<bool> m_bCancelled{false};
     HANDLE m_hCancel;  // manual reset: stays set once teardown has begun
     HANDLE m_hWake;    // auto reset: one wake per change of the running flag
     HANDLE m_hEnded;   // manual reset: the worker has ended
