@@ -191,37 +191,40 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
     CScratchDir dir("bench-repeat");
     const std::string suffix = loaded ? "_loaded" : "";
     const int intervals[] = {20, 250, 1000};
-    // Beside the busy loops the tails are the point: three times the presses, for a steadier 95th
-    // percentile.
-    const int cycles[] = {loaded ? 301 : 101, 40, 20};
+    const int cycles[] = {101, 40, 20};
+    // Beside the busy loops the tails are the point: three rounds, the programs taking turns, so that
+    // both meet the same moments of a machine whose load comes and goes.
+    const int rounds = loaded ? 3 : 1;
     for (int k = 0; k < (loaded ? 1 : 3); ++k) {
-        for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
-            WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
-            CProgram program(name, dir);
-            program.Start();
-            program.SetInterval(intervals[k]);
-            recorder.Clear();
-            InjectCombo(kCtrlF12);
-            if (!PumpUntil(
-                    [&] { return DownTimes(recorder.Events(), kKey).size() >= static_cast<size_t>(cycles[k]) + 1; },
-                    (100.0 + intervals[k]) * (cycles[k] + 5) + 2000))
-                Failed("period_error_ms", name, "fewer presses than asked for arrived");
-            InjectCombo(kCtrlF12);
-            PumpFor(300.0 + intervals[k]);
-            const std::vector<KeyEvent> events = recorder.Events();
-            const std::vector<double> downs = DownTimes(events, kKey);
-            const std::vector<double> holds = Holds(events, kKey);
-            // The first press is measured apart, from freshly started programs.
-            for (size_t i = 1; i < holds.size(); ++i)
-                Sample(("hold_ms" + suffix).c_str(), name, holds[i]);
-            const double cycle = 100.0 + intervals[k];
-            const std::string period = "period_error_ms_" + std::to_string(intervals[k]) + suffix;
-            for (size_t i = 1; i < downs.size() && i <= static_cast<size_t>(cycles[k]); ++i)
-                Sample(period.c_str(), name, downs[i] - downs[i - 1] - cycle);
-            if (intervals[k] == 20) {
-                for (size_t i = 0; i < downs.size() && i < 100; ++i)
-                    Sample(("press_error_ms_20" + suffix).c_str(), name,
-                           downs[i] - downs[0] - static_cast<double>(i) * cycle);
+        for (int round = 0; round < rounds; ++round) {
+            for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
+                WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
+                CProgram program(name, dir);
+                program.Start();
+                program.SetInterval(intervals[k]);
+                recorder.Clear();
+                InjectCombo(kCtrlF12);
+                if (!PumpUntil(
+                        [&] { return DownTimes(recorder.Events(), kKey).size() >= static_cast<size_t>(cycles[k]) + 1; },
+                        (100.0 + intervals[k]) * (cycles[k] + 5) + 2000))
+                    Failed("period_error_ms", name, "fewer presses than asked for arrived");
+                InjectCombo(kCtrlF12);
+                PumpFor(300.0 + intervals[k]);
+                const std::vector<KeyEvent> events = recorder.Events();
+                const std::vector<double> downs = DownTimes(events, kKey);
+                const std::vector<double> holds = Holds(events, kKey);
+                // The first press is measured apart, from freshly started programs.
+                for (size_t i = 1; i < holds.size(); ++i)
+                    Sample(("hold_ms" + suffix).c_str(), name, holds[i]);
+                const double cycle = 100.0 + intervals[k];
+                const std::string period = "period_error_ms_" + std::to_string(intervals[k]) + suffix;
+                for (size_t i = 1; i < downs.size() && i <= static_cast<size_t>(cycles[k]); ++i)
+                    Sample(period.c_str(), name, downs[i] - downs[i - 1] - cycle);
+                if (intervals[k] == 20) {
+                    for (size_t i = 0; i < downs.size() && i < 100; ++i)
+                        Sample(("press_error_ms_20" + suffix).c_str(), name,
+                               downs[i] - downs[0] - static_cast<double>(i) * cycle);
+                }
             }
         }
     }

@@ -62,9 +62,10 @@ def table_rows(samples, exe_bytes):
     def ratio(a, b):
         return a / b if a is not None and b else None
 
-    def nth(samples, figure, program, n=99):
-        values = samples.get((figure, program), [])
-        return values[n] if len(values) > n else None
+    def hundredth(samples, figure, program):
+        # The 100th press of each round the program ran (a round gives 100), their median.
+        values = samples.get((figure, program), [])[99::100]
+        return statistics.median(values) if values else None
 
     def p95(samples, figure, program):
         values = samples.get((figure, program))
@@ -93,7 +94,7 @@ def table_rows(samples, exe_bytes):
     both = ["Tapwren", "PlainRepeater"]
     for suffix, busy in (("", ""), ("_loaded", ", two busy loops beside")):
         rows.append((f"100th press at interval 20 against its nominal time{busy} (ms)",
-                     cells(f"press_error_ms_20{suffix}", both, nth), None, "within 0.5"))
+                     cells(f"press_error_ms_20{suffix}", both, hundredth), None, "within 0.5"))
         intervals = (20, 250, 1000) if not suffix else (20,)
         for interval in intervals:
             for name, pick in (("median", median), ("95th percentile", p95)):
