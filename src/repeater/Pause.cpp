@@ -19,15 +19,36 @@ LONGLONG Frequency() {
     return frequency;
 }
 
+// Whether this is Wine rather than Windows: Wine's ntdll names its version.
+bool RunsUnderWine() {
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+template <typename Proc>
+Proc NtdllProc(const char* name) {
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+using RtlWaitOnAddressProc = LONG(WINAPI*)(const volatile void*, const void*, SIZE_T, const LARGE_INTEGER*);
+using RtlWakeAddressAllProc = void(WINAPI*)(const void*);
+
+RtlWaitOnAddressProc WaitOnAddressProc() {
+    static const auto proc = NtdllProc<RtlWaitOnAddressProc>("RtlWaitOnAddress");
+    return proc;
+}
+
 }  // namespace
 
-CPause::CPause(bool allowHighResolution)
+CPause::CPause(bool allowHighResolution) : CPause(allowHighResolution, RunsUnderWine() ? kSleptUnderWineMs : 0) {}
+
+CPause::CPause(bool allowHighResolution, LONGLONG sleptMs)
     : m_hCancel(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_hWake(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_hEnded(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_hTimer(allowHighResolution
                    ? ::CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS)
-                   : nullptr) {}
+                   : nullptr),
+      m_llSlept(Ticks(sleptMs)) {}
 
 CPause::~CPause() {
     if (m_hTimer != nullptr)
@@ -48,10 +69,19 @@ LONGLONG CPause::Ticks(LONGLONG milliseconds) {
 }
 
 bool CPause::Wait(LONGLONG deadline, bool input) {
+    const bool slept = !input && m_llSlept > 0;
     for (;;) {
         if (IsCancelled())
             return false;
-        const LONGLONG remaining = deadline - m_llLate - Now();
+        if (slept && deadline - Now() <= m_llSlept) {
+            for (LONGLONG left; (left = deadline - Now()) > 0;) {
+                if (IsCancelled())
+                    return false;
+                SleepTicks(left);
+            }
+            return true;
+        }
+        const LONGLONG remaining = (slept ? deadline - m_llSlept : deadline - m_llLate) - Now();
         if (remaining <= 0)
             return true;
         DWORD waited;
@@ -81,7 +111,7 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
                 return !IsCancelled();
             continue;
         }
-        if (m_hTimer == nullptr)
+        if (m_hTimer == nullptr || slept)
             continue;
         // Learn slowly, and only from small lateness: a long delay (a busy machine) is not the timer's.
         const LONGLONG limit = Frequency() / 500;  // 2 ms
@@ -92,6 +122,19 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
 
 DWORD CPause::WaitMilliseconds(DWORD ms, bool input) {
     return WaitHandles(1, &m_hCancel, ms, input);
+}
+
+void CPause::SleepTicks(LONGLONG ticks) {
+    // A wait on the cancel flag's address: under Wine a futex wait of this thread's own, to the 100 ns
+    // asked for, which Cancel ends at once (Sleep rounds to milliseconds and first gives the
+    // processor away).
+    const bool notCancelled = false;
+    LARGE_INTEGER due;
+    due.QuadPart = -HundredNanosecondsFromTicks(ticks, Frequency());
+    if (WaitOnAddressProc() != nullptr)
+        WaitOnAddressProc()(&m_bCancelled, &notCancelled, sizeof(notCancelled), &due);
+    else
+        ::Sleep(1);
 }
 
 DWORD CPause::WaitHandles(DWORD count, const HANDLE* handles, DWORD ms, bool input) {
@@ -125,6 +168,9 @@ void CPause::Wake() {
 
 void CPause::Cancel() {
     m_bCancelled = true;
+    static const auto wakeAll = NtdllProc<RtlWakeAddressAllProc>("RtlWakeAddressAll");
+    if (wakeAll != nullptr)
+        wakeAll(&m_bCancelled);
     ::SetEvent(m_hCancel);
 }
 

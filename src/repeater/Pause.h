@@ -4,6 +4,10 @@
 
 #include <atomic>
 
+// How much of a wait is slept through at its end under Wine (see CPause::m_llSlept): more than its
+// server's turn usually takes, little for a teardown to wait out.
+constexpr LONGLONG kSleptUnderWineMs = 20;
+
 // The worker's clock and its waits, in performance-counter ticks. The worker sees only this, so that
 // its rules can be run against a clock of a test's own.
 class IPause {
@@ -32,6 +36,8 @@ public:
     // Uses a high-resolution waitable timer where the system has one (Windows 10 1803 and later),
     // unless `allowHighResolution` is false; otherwise waits in whole milliseconds.
     explicit CPause(bool allowHighResolution = true);
+    // The same, with the last `sleptMs` of every wait that input cannot end slept through.
+    CPause(bool allowHighResolution, LONGLONG sleptMs);
     ~CPause() override;
     CPause(const CPause&) = delete;
     CPause& operator=(const CPause&) = delete;
@@ -62,6 +68,8 @@ protected:
     // The plain wait of `ms` milliseconds on the cancel event (and input, when `input`).
     // A test plays a clock that ticks.
     virtual DWORD WaitMilliseconds(DWORD ms, bool input);
+    // A sleep of about `ticks`, which only a cancel ends early: the last stretch of a wait.
+    virtual void SleepTicks(LONGLONG ticks);
 
 private:
     bool Wait(LONGLONG deadline, bool input);
@@ -75,6 +83,12 @@ private:
     HANDLE m_hWake;    // auto reset: one wake per change of the running flag
     HANDLE m_hEnded;   // manual reset: the worker has ended
     HANDLE m_hTimer;   // null when only the millisecond wait is available
+    // How long before its deadline a wait stops waiting on handles and sleeps the rest (0: never).
+    // Under Wine a wait on a handle ends only once the Wine server, another process, has had its
+    // turn, which anything else asking it delays, while a sleep ends in this thread. On Windows the
+    // high-resolution timer is the precise wait and sleeps end on the system's tick, so there the
+    // whole wait is on the timer.
+    LONGLONG m_llSlept;
     // How late the high-resolution timer's waits tend to end, learnt from the waits so far; each of
     // them aims this much early so that they end on their deadline on average instead of always
     // after it. The plain waits end on the system's tick, late by up to a whole tick: learning from

@@ -303,8 +303,10 @@ TEST_F(WorkerRules, CancelWhileIdleEndsTheWorkerEvenWithTheAliveFlagStillSet) {
 }
 
 TEST(RealPause, KeepsDeadlinesWithBothTimersAndEndsAtOnceWhenCancelled) {
-    for (bool highResolution : {true, false}) {
-        CPause pause(highResolution);
+    // The timer, the plain waits, and waits slept through from start to end.
+    for (int kind = 0; kind < 3; ++kind) {
+        const bool highResolution = kind != 1;
+        CPause pause(highResolution, kind == 2 ? 10000 : 0);
         if (!highResolution) {
             EXPECT_FALSE(pause.HasHighResolutionTimer());
         }
@@ -334,7 +336,7 @@ namespace {
 // the first after the time asked for. The clock moves only when waited on.
 class CTickClockPause : public CPause {
 public:
-    CTickClockPause() : CPause(false) {}
+    CTickClockPause() : CPause(false, 0) {}
     LONGLONG Now() override { return m_now; }
     void Skip(LONGLONG ticks) { m_now += ticks; }
 
@@ -350,7 +352,38 @@ private:
     LONGLONG m_now = 0;
 };
 
+// Waits on handles that end 3 ms after the time asked for, as under Wine on a busy machine, where
+// each waits for its server's turn; sleeps end on time. The clock moves only when waited on.
+class CLateHandlesPause : public CPause {
+public:
+    explicit CLateHandlesPause(LONGLONG sleptMs) : CPause(false, sleptMs) {}
+    LONGLONG Now() override { return m_now; }
+
+protected:
+    DWORD WaitMilliseconds(DWORD ms, bool) override {
+        m_now += Ticks(ms + 3);
+        return WAIT_TIMEOUT;
+    }
+    void SleepTicks(LONGLONG ticks) override { m_now += ticks; }
+
+private:
+    LONGLONG m_now = 0;
+};
+
 }  // namespace
+
+TEST(RealPause, HoldsAndPausesEndOnTimeWhenTheirLastStretchIsSleptThroughThoughHandlesWakeLate) {
+    CLateHandlesPause pause(kSleptUnderWineMs);
+    for (LONGLONG ms : {kHoldMs, LONGLONG{20}, LONGLONG{1}, LONGLONG{5000}}) {
+        const LONGLONG start = pause.Now();
+        ASSERT_TRUE(pause.WaitUntil(start + pause.Ticks(ms)));
+        EXPECT_EQ(pause.Now() - start, pause.Ticks(ms)) << ms << " ms";
+    }
+    // Input ends no sleep, so a wait for it stays on the handles.
+    const LONGLONG start = pause.Now();
+    ASSERT_TRUE(pause.WaitUntilInput(start + pause.Ticks(kHoldMs)));
+    EXPECT_GE(pause.Now() - start, pause.Ticks(kHoldMs + 3));
+}
 
 TEST(RealPause, WaitsOnTheSystemsTickAreNeverShorterThanAsked) {
     CTickClockPause pause;
