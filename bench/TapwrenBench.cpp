@@ -160,25 +160,15 @@ void MeasureStartUpAndExit(CKeyRecorder& recorder, int rounds) {
     }
 }
 
-// From the key down of the hotkey's key to the first key down of `vk` after it; negative when none.
-double FirstDownAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey, unsigned vk) {
+// From the key down of the hotkey's key to the first event after it that `picked` accepts; negative
+// when none.
+template <typename Pick>
+double FirstAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey, Pick picked) {
     double typed = -1;
     for (const KeyEvent& e : events) {
         if (e.vk == hotKey && !e.up && typed < 0)
             typed = e.ms;
-        else if (e.vk == vk && !e.up && typed >= 0)
-            return e.ms - typed;
-    }
-    return -1;
-}
-
-// From the key down of the hotkey's key to the release of Ctrl after it; negative when none.
-double CtrlUpAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey) {
-    double typed = -1;
-    for (const KeyEvent& e : events) {
-        if (e.vk == hotKey && !e.up && typed < 0)
-            typed = e.ms;
-        else if ((e.vk == VK_CONTROL || e.vk == VK_LCONTROL) && e.up && typed >= 0)
+        else if (typed >= 0 && picked(e))
             return e.ms - typed;
     }
     return -1;
@@ -242,10 +232,15 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
             InjectCombo(kCtrlF12);
             PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
             const std::vector<KeyEvent> events = recorder.Events();
-            SampleOrFail("start_latency_ms", name, FirstDownAfterHotKey(events, VK_F12, kKey),
+            SampleOrFail("start_latency_ms", name,
+                         FirstAfterHotKey(events, VK_F12, [](const KeyEvent& e) { return e.vk == kKey && !e.up; }),
                          "no press within 2 s of the start/stop hotkey");
             // When the chord's Ctrl went up: a press before that joined the chord.
-            SampleOrFail("chord_ctrl_up_ms", name, CtrlUpAfterHotKey(events, VK_F12), "no Ctrl went up");
+            SampleOrFail(
+                "chord_ctrl_up_ms", name,
+                FirstAfterHotKey(events, VK_F12,
+                                 [](const KeyEvent& e) { return (e.vk == VK_CONTROL || e.vk == VK_LCONTROL) && e.up; }),
+                "no Ctrl went up");
             InjectCombo(kCtrlF12);
         }
     }

@@ -32,11 +32,6 @@ Proc NtdllProc(const char* name) {
 using RtlWaitOnAddressProc = LONG(WINAPI*)(const volatile void*, const void*, SIZE_T, const LARGE_INTEGER*);
 using RtlWakeAddressAllProc = void(WINAPI*)(const void*);
 
-RtlWaitOnAddressProc WaitOnAddressProc() {
-    static const auto proc = NtdllProc<RtlWaitOnAddressProc>("RtlWaitOnAddress");
-    return proc;
-}
-
 }  // namespace
 
 CPause::CPause(bool allowHighResolution) : CPause(allowHighResolution, RunsUnderWine() ? kSleptUnderWineMs : 0) {}
@@ -128,11 +123,12 @@ void CPause::SleepTicks(LONGLONG ticks) {
     // A wait on the cancel flag's address: under Wine a futex wait of this thread's own, to the 100 ns
     // asked for, which Cancel ends at once (Sleep rounds to milliseconds and first gives the
     // processor away).
+    static const auto waitOnAddress = NtdllProc<RtlWaitOnAddressProc>("RtlWaitOnAddress");
     const bool notCancelled = false;
     LARGE_INTEGER due;
     due.QuadPart = -HundredNanosecondsFromTicks(ticks, Frequency());
-    if (WaitOnAddressProc() != nullptr)
-        WaitOnAddressProc()(&m_bCancelled, &notCancelled, sizeof(notCancelled), &due);
+    if (waitOnAddress != nullptr)
+        waitOnAddress(&m_bCancelled, &notCancelled, sizeof(notCancelled), &due);
     else
         ::Sleep(1);
 }

@@ -5,7 +5,8 @@
 #include <atomic>
 
 // How much of a wait is slept through at its end under Wine (see CPause::m_llSlept): more than its
-// server's turn usually takes, little for a teardown to wait out.
+// server's turn usually takes, and short enough that a sent message (a broadcast to the worker's key
+// watch), which the sleep does not serve, waits little.
 constexpr LONGLONG kSleptUnderWineMs = 20;
 
 // The worker's clock and its waits, in performance-counter ticks. The worker sees only this, so that
