@@ -174,9 +174,38 @@ double FirstAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey, Pi
     return -1;
 }
 
+// The start of a program already running, again and again: the start/stop hotkey typed as a chord
+// let go at once, to the first key down. `suffix` names what ran beside the programs meanwhile.
+void MeasureStartLatency(CKeyRecorder& recorder, const CScratchDir& dir, int times, const std::string& suffix) {
+    for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
+        WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
+        CProgram program(name, dir);
+        program.Start();
+        program.SetInterval(0);
+        for (int i = 0; i < times; ++i) {
+            PumpFor(300);  // idle, its last press long over
+            recorder.Clear();
+            InjectCombo(kCtrlF12);
+            PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
+            const std::vector<KeyEvent> events = recorder.Events();
+            SampleOrFail(("start_latency_ms" + suffix).c_str(), name,
+                         FirstAfterHotKey(events, VK_F12, [](const KeyEvent& e) { return e.vk == kKey && !e.up; }),
+                         "no press within 2 s of the start/stop hotkey");
+            // When the chord's Ctrl went up: a press before that joined the chord.
+            SampleOrFail(
+                ("chord_ctrl_up_ms" + suffix).c_str(), name,
+                FirstAfterHotKey(events, VK_F12,
+                                 [](const KeyEvent& e) { return (e.vk == VK_CONTROL || e.vk == VK_LCONTROL) && e.up; }),
+                "no Ctrl went up");
+            InjectCombo(kCtrlF12);
+        }
+    }
+}
+
 // Hold, period and drift at several intervals, the start of a program already running, and processor
 // time idle, with nothing to press and in the longest pause. `loaded` (two busy loops run beside
-// the programs meanwhile) takes the cadence at interval 20 alone, with "_loaded" after each figure.
+// the programs meanwhile) takes the cadence at interval 20 and the start alone, with "_loaded" after
+// each figure.
 void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
     CScratchDir dir("bench-repeat");
     const std::string suffix = loaded ? "_loaded" : "";
@@ -218,32 +247,9 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
             }
         }
     }
+    MeasureStartLatency(recorder, dir, 20, suffix);
     if (loaded)
         return;
-    for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
-        // Started again and again while running, the hotkey typed as a chord let go at once.
-        WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
-        CProgram program(name, dir);
-        program.Start();
-        program.SetInterval(0);
-        for (int i = 0; i < 20; ++i) {
-            PumpFor(300);  // idle, its last press long over
-            recorder.Clear();
-            InjectCombo(kCtrlF12);
-            PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
-            const std::vector<KeyEvent> events = recorder.Events();
-            SampleOrFail("start_latency_ms", name,
-                         FirstAfterHotKey(events, VK_F12, [](const KeyEvent& e) { return e.vk == kKey && !e.up; }),
-                         "no press within 2 s of the start/stop hotkey");
-            // When the chord's Ctrl went up: a press before that joined the chord.
-            SampleOrFail(
-                "chord_ctrl_up_ms", name,
-                FirstAfterHotKey(events, VK_F12,
-                                 [](const KeyEvent& e) { return (e.vk == VK_CONTROL || e.vk == VK_LCONTROL) && e.up; }),
-                "no Ctrl went up");
-            InjectCombo(kCtrlF12);
-        }
-    }
     for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
         WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
         CProgram program(name, dir);
@@ -297,6 +303,11 @@ int main(int argc, char** argv) {
     const bool repeating = argc > 2 ? std::atoi(argv[2]) != 0 : true;
     const bool loaded = argc > 3 && std::string(argv[3]) == "loaded";
     CKeyRecorder recorder;
+    if (argc > 3 && std::string(argv[2]) == "start") {
+        CScratchDir dir("bench-start");
+        MeasureStartLatency(recorder, dir, rounds, std::string("_") + argv[3]);
+        return 0;
+    }
     if (repeating)
         MeasureRepeating(recorder, loaded);
     MeasureStartUpAndExit(recorder, rounds);

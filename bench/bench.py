@@ -38,12 +38,12 @@ def run_driver(build, args, samples, failures):
     return driver.returncode
 
 
-def run_loaded(build, samples, failures):
-    """The cadence again, with two busy loops beside the programs, as on a machine that is doing
+def run_beside_busy_loops(count, build, args, samples, failures):
+    """The driver with `count` busy loops beside the programs, as on a machine that is doing
     something else."""
-    loops = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(2)]
+    loops = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
     try:
-        return run_driver(build, ["0", "1", "loaded"], samples, failures)
+        return run_driver(build, args, samples, failures)
     finally:
         for loop in loops:
             loop.kill()
@@ -87,11 +87,11 @@ def table_rows(samples, exe_bytes):
                  "0.0"))
     rows.append(("CPU repeating an empty key at interval 0 (% over 5 s)", cells("empty_key_cpu_percent", ["Tapwren"]),
                  None, "0.0"))
-    rows.append(("start of a running program, hotkey typed as a chord, to the first press, median (ms)",
-                 cells("start_latency_ms", ["Tapwren", "PlainRepeater"]), None, "<= plain"))
-    rows.append(("the same, 95th percentile (ms)", cells("start_latency_ms", ["Tapwren", "PlainRepeater"], p95), None,
-                 "<= plain"))
     both = ["Tapwren", "PlainRepeater"]
+    for suffix, busy in (("", ""), ("_one_busy", ", one busy loop beside"), ("_loaded", ", two busy loops beside")):
+        for name, pick in (("median", median), ("95th percentile", p95)):
+            rows.append((f"start of a running program, hotkey typed as a chord, to the first press{busy}, {name} (ms)",
+                         cells(f"start_latency_ms{suffix}", both, pick), None, "<= plain"))
     for suffix, busy in (("", ""), ("_loaded", ", two busy loops beside")):
         rows.append((f"100th press at interval 20 against its nominal time{busy} (ms)",
                      cells(f"press_error_ms_20{suffix}", both, hundredth), None, "within 0.5"))
@@ -146,7 +146,11 @@ def main():
     code = run_driver(build, sys.argv[3:], samples, failures)
     repeating = len(sys.argv) <= 4 or sys.argv[4] != "0"
     if repeating:
-        code = run_loaded(build, samples, failures) or code
+        code = run_beside_busy_loops(2, build, ["0", "1", "loaded"], samples, failures) or code
+        # The plain repeater's worker keeps a core busy, and with it awake: on a machine whose idle
+        # cores sleep, every wake-up elsewhere is quicker for it. One busy loop keeps a core awake
+        # for both programs.
+        code = run_beside_busy_loops(1, build, ["20", "start", "one_busy"], samples, failures) or code
     exe_bytes = (build / "Tapwren.exe").stat().st_size
     rows = table_rows(samples, exe_bytes)
 
