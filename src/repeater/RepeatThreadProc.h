@@ -8,10 +8,12 @@
 
 // While a press waits for a hotkey's modifier to be let go, the release itself wakes the worker, and
 // what the system reported of it decides. The keyboard's state is looked at again too, 1 ms after
-// the wait began, then after twice as long each time up to 100 ms, for a release the system reported
-// before the worker asked for reports; where it reports nothing at all, every 5 ms.
+// the wait began, then after twice as long each time up to a second, for a release the system
+// reported before the worker asked for reports or never reported (one let go on a secure desktop);
+// where it reports nothing at all, every 5 ms. Each look costs as much processor time as a press,
+// so a modifier held for minutes is looked at once a second.
 constexpr LONGLONG kModifierFirstLookMs = 1;
-constexpr LONGLONG kModifierBackstopMs = 100;
+constexpr LONGLONG kModifierBackstopMs = 1000;
 constexpr LONGLONG kModifierPollMs = 5;
 // A cycle shorter than this with no key to press is not run at all: the worker waits for a change
 // (a switch, a stop, a new interval) instead of waking a thousand times a second for nothing.

@@ -180,14 +180,14 @@ TEST_F(WorkerRules, PressWaitsWhileAHotkeysModifierIsHeldAndItsCycleFollowsFromI
 }
 
 TEST_F(WorkerRules, ReleaseOfAHotkeysModifierHeldLongWakesThePressAtOnce) {
-    // Ctrl held through the first 1234.5 ms: the release itself is what the press follows, and the
-    // keyboard is looked at only as a backstop meanwhile: after 1, 2, 4 ... ms, then ten times a second.
+    // Ctrl held through the first 6234.5 ms: the release itself is what the press follows, and the
+    // keyboard is looked at only as a backstop meanwhile: after 1, 2, 4 ... ms, then once a second.
     m_worker.m_uModifiersDown = MOD_CONTROL;
-    Scene(kF7, L"5000", 1400);
-    m_worker.At(1234.5, [this] { m_worker.m_uModifiersDown = 0; });
+    Scene(kF7, L"5000", 6400);
+    m_worker.At(6234.5, [this] { m_worker.m_uModifiersDown = 0; });
     m_worker.Run();
-    EXPECT_EQ(m_worker.m_events, Presses(kF7, {1234.5}));
-    EXPECT_LE(m_worker.m_looks.size(), 25u);
+    EXPECT_EQ(m_worker.m_events, Presses(kF7, {6234.5}));
+    EXPECT_LE(m_worker.m_looks.size(), 20u);
 }
 
 TEST_F(WorkerRules, ModifiersOfNeitherHotkeyNeverHoldAPressBack) {
