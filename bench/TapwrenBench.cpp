@@ -298,6 +298,8 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
 
 }  // namespace
 
+// Arguments: ROUNDS [0 to skip the repeating figures] [loaded], or ROUNDS start NAME for the start of a
+// running program alone, its figures ending in "_NAME".
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     const bool repeating = argc > 2 ? std::atoi(argv[2]) != 0 : true;
