@@ -19,14 +19,14 @@ LONGLONG Frequency() {
     return frequency;
 }
 
-// Whether this is Wine rather than Windows: Wine's ntdll names its version.
-bool RunsUnderWine() {
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 template <typename Proc>
 Proc NtdllProc(const char* name) {
     return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+// Whether this is Wine rather than Windows: Wine's ntdll names its version.
+bool RunsUnderWine() {
+    return NtdllProc<FARPROC>("wine_get_version") != nullptr;
 }
 
 using RtlWaitOnAddressProc = LONG(WINAPI*)(const volatile void*, const void*, SIZE_T, const LARGE_INTEGER*);
