@@ -124,7 +124,9 @@ double FirstDownAfterRelease(const std::vector<KeyEvent>& events, unsigned vk) {
 }
 
 // Start-up and exit of Tapwren against the floor, and the first press of a freshly started Tapwren
-// and plain repeater, round after round.
+// and plain repeater, round after round. The exit in the middle of a pause is set against the floor's
+// exit at the same moment after the same hotkey: both just had their hotkey typed and a key into
+// their dialog, which the system is still busy with.
 void MeasureStartUpAndExit(CKeyRecorder& recorder, int rounds) {
     CScratchDir dir("bench-startup");
     for (int i = 0; i < rounds; ++i) {
@@ -134,26 +136,30 @@ void MeasureStartUpAndExit(CKeyRecorder& recorder, int rounds) {
             SampleOrFail("startup_ms", name, program.Start(), "no dialog showed within 10 s");
             SampleOrFail("exit_idle_ms", name, program.Close(), "still running 10 s after WM_CLOSE");
         }
-        for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
+        for (const wchar_t* name : {L"Tapwren", L"WorkFloor", L"PlainRepeater"}) {
+            const std::wstring programName = name;
             WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);  // interval 5000
             CProgram program(name, dir);
             const double startup = program.Start();
             recorder.Clear();
             // The worker's very first press, started as a hand does: Ctrl let go 250 ms after it went down.
             TypeLikeAPerson(kCtrlF12, 250);
-            if (PumpUntil([&] { return !Holds(recorder.Events(), kKey).empty(); }, 2000)) {
+            if (programName == L"WorkFloor") {
+                PumpFor(100);  // as long as the others' first press
+            } else if (PumpUntil([&] { return !Holds(recorder.Events(), kKey).empty(); }, 2000)) {
                 const std::vector<KeyEvent> events = recorder.Events();
                 Sample("first_hold_ms", name, Holds(events, kKey)[0]);
                 // The plain repeater presses into the held Ctrl by design.
-                if (std::wstring(name) == L"Tapwren")
+                if (programName == L"Tapwren")
                     SampleOrFail("first_press_after_release_ms", name, FirstDownAfterRelease(events, kKey),
                                  "the first press went down while Ctrl was held");
             } else {
                 Failed("first_hold_ms", name, "no press within 2 s of the start/stop hotkey");
             }
-            if (std::wstring(name) == L"Tapwren") {
+            if (programName == L"Tapwren")
                 SampleOrFail("startup_ms", name, startup, "no dialog showed within 10 s");
-                PumpFor(500);  // well inside the pause
+            if (programName != L"PlainRepeater") {
+                PumpFor(500);  // well inside Tapwren's pause
                 SampleOrFail("exit_pausing_ms", name, program.Close(), "still running 10 s after WM_CLOSE");
             }
         }

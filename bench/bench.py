@@ -76,9 +76,9 @@ def table_rows(samples, exe_bytes):
     rows.append(("start-up to dialog visible, median (ms)", startup, ratio(startup[0], startup[2]), "<= 1.05"))
     exit_idle = cells("exit_idle_ms", ["Tapwren", "WorkFloor"])
     rows.append(("exit after WM_CLOSE, idle, median (ms)", exit_idle, ratio(exit_idle[0], exit_idle[2]), "<= 1.05"))
-    exit_pausing = [median(samples, "exit_pausing_ms", "Tapwren"), None, exit_idle[2]]
-    rows.append(("exit in the middle of a pause, median (ms)", exit_pausing, ratio(exit_pausing[0], exit_pausing[2]),
-                 "<= 1.05"))
+    exit_pausing = cells("exit_pausing_ms", ["Tapwren", "WorkFloor"])
+    rows.append(("exit in the middle of a pause (the floor's at the same moment), median (ms)", exit_pausing,
+                 ratio(exit_pausing[0], exit_pausing[2]), "<= 1.05"))
     rows.append(("idle CPU (% of a core over 10 s)", cells("idle_cpu_percent", ["Tapwren", "PlainRepeater"]), None,
                  "0.0"))
     rows.append(("CPU while a press waits for a held Ctrl (% over 10 s)", cells("held_modifier_cpu_percent", ["Tapwren"]),
