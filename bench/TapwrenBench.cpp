@@ -91,10 +91,17 @@ public:
         ::SendMessageW(::GetDlgItem(m_hDialog, IDC_EDIT_INTERVAL), WM_SETTEXT, 0,
                        reinterpret_cast<LPARAM>(std::to_wstring(ms).c_str()));
     }
-    double CpuSecondsOver(double ms) const {
+    // Its processor time over `ms`; with `repeatedKey`, that key goes down 30 times a second meanwhile,
+    // as a keyboard repeats a key held down.
+    double CpuSecondsOver(double ms, BYTE repeatedKey = 0) const {
         const std::wstring stat = StatFileOfProgram(m_dir + m_name + L".exe");
         const double before = CpuSeconds(stat);
-        PumpFor(ms);
+        if (repeatedKey == 0)
+            PumpFor(ms);
+        for (const double end = CKeyRecorder::NowMs() + ms; repeatedKey != 0 && CKeyRecorder::NowMs() < end;) {
+            InjectKey(repeatedKey, false);
+            PumpFor(1000.0 / 30);
+        }
         const double after = CpuSeconds(stat);
         return before < 0 || after < 0 ? -1 : after - before;
     }
@@ -208,6 +215,38 @@ void MeasureStartLatency(CKeyRecorder& recorder, const CScratchDir& dir, int tim
     }
 }
 
+// Processor time while a press waits for a held Ctrl, held still and held on a keyboard that repeats it.
+void MeasureHeldModifier(const CScratchDir& dir) {
+    // A press that falls due while the user holds a modifier waits for it: Ctrl held for 10 s.
+    WriteBytes(dir.File(L"cfg.ini"), ConfigWith(kDefaultKey1, kDefaultKey2, 0));
+    CProgram tapwren(L"Tapwren", dir);
+    tapwren.Start();
+    InjectCombo(kCtrlF12);
+    PumpFor(300);
+    InjectKey(VK_CONTROL, false);
+    PumpFor(500);
+    const double cpu = tapwren.CpuSecondsOver(10000);
+    InjectKey(VK_CONTROL, true);
+    SampleOrFail("held_modifier_cpu_percent", tapwren.Name(), cpu < 0 ? -1 : 100 * cpu / 10,
+                 "its processor time could not be read");
+    InjectCombo(kCtrlF12);
+    // Held on a real keyboard, the key repeats, and each repeat reaches a wait that watches for its
+    // release: the same hold with the keyboard's repeats, a press waiting and, for comparison,
+    // stopped (the dialog in front gets the repeats either way).
+    for (const bool running : {true, false}) {
+        const char* figure = running ? "repeated_modifier_cpu_percent" : "repeated_modifier_stopped_cpu_percent";
+        if (running)
+            InjectCombo(kCtrlF12);
+        PumpFor(300);
+        const double repeated = tapwren.CpuSecondsOver(10000, VK_CONTROL);
+        InjectKey(VK_CONTROL, true);
+        SampleOrFail(figure, tapwren.Name(), repeated < 0 ? -1 : 100 * repeated / 10,
+                     "its processor time could not be read");
+        if (running)
+            InjectCombo(kCtrlF12);
+    }
+}
+
 // Hold, period and drift at several intervals, the start of a program already running, and processor
 // time idle, with nothing to press and in the longest pause. `loaded` (two busy loops run beside
 // the programs meanwhile) takes the cadence at interval 20 and the start alone, with "_loaded" after
@@ -263,21 +302,7 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
         const double cpu = program.CpuSecondsOver(10000);
         SampleOrFail("idle_cpu_percent", name, cpu < 0 ? -1 : 100 * cpu / 10, "its processor time could not be read");
     }
-    {
-        // A press that falls due while the user holds a modifier waits for it: Ctrl held for 10 s.
-        WriteBytes(dir.File(L"cfg.ini"), ConfigWith(kDefaultKey1, kDefaultKey2, 0));
-        CProgram tapwren(L"Tapwren", dir);
-        tapwren.Start();
-        InjectCombo(kCtrlF12);
-        PumpFor(300);
-        InjectKey(VK_CONTROL, false);
-        PumpFor(500);
-        const double cpu = tapwren.CpuSecondsOver(10000);
-        InjectKey(VK_CONTROL, true);
-        SampleOrFail("held_modifier_cpu_percent", tapwren.Name(), cpu < 0 ? -1 : 100 * cpu / 10,
-                     "its processor time could not be read");
-        InjectCombo(kCtrlF12);
-    }
+    MeasureHeldModifier(dir);
     {
         // Repeating an empty key one (nothing to press) with no pause.
         WriteBytes(dir.File(L"cfg.ini"), ConfigWith(0, kDefaultKey2, 0));
@@ -305,7 +330,7 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
 }  // namespace
 
 // Arguments: ROUNDS [0 to skip the repeating figures] [loaded], or ROUNDS start NAME for the start of a
-// running program alone, its figures ending in "_NAME".
+// running program alone, its figures ending in "_NAME", or ROUNDS held for the held Ctrl alone.
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     const bool repeating = argc > 2 ? std::atoi(argv[2]) != 0 : true;
@@ -314,6 +339,12 @@ int main(int argc, char** argv) {
     if (argc > 3 && std::string(argv[2]) == "start") {
         CScratchDir dir("bench-start");
         MeasureStartLatency(recorder, dir, rounds, std::string("_") + argv[3]);
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[2]) == "held") {
+        CScratchDir dir("bench-held");
+        for (int i = 0; i < rounds; ++i)
+            MeasureHeldModifier(dir);
         return 0;
     }
     if (repeating)

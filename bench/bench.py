@@ -83,6 +83,10 @@ def table_rows(samples, exe_bytes):
                  "0.0"))
     rows.append(("CPU while a press waits for a held Ctrl (% over 10 s)", cells("held_modifier_cpu_percent", ["Tapwren"]),
                  None, "0.0"))
+    rows.append(("CPU while a press waits for Ctrl held on a keyboard that repeats it 30 times a second (% over 10 s)",
+                 cells("repeated_modifier_cpu_percent", ["Tapwren"]), None, "as stopped"))
+    rows.append(("the same repeated Ctrl, stopped (% over 10 s)", cells("repeated_modifier_stopped_cpu_percent", ["Tapwren"]),
+                 None, ""))
     rows.append(("CPU in a pause of 2147483647 ms (% over 5 s)", cells("longest_pause_cpu_percent", ["Tapwren"]), None,
                  "0.0"))
     rows.append(("CPU repeating an empty key at interval 0 (% over 5 s)", cells("empty_key_cpu_percent", ["Tapwren"]),
