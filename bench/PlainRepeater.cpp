@@ -1,8 +1,9 @@
 // The plain repeater: the straightforward design of such a tool, as a yardstick for what Tapwren's
 // design buys. A worker that, while on, reads the interval text, sends key down, sleeps 100 ms, sends
-// key up and sleeps for the interval; while off it re-tests its flag in a loop without waiting. The
-// same key (S) and the same start/stop hotkey (Ctrl + F12) as Tapwren's defaults, in Tapwren's dialog.
-// Built and run by bench/run.sh only.
+// key up and sleeps for the interval; while off it re-tests its flag in a loop without waiting (started
+// with the argument "sleep", it sleeps 1 ms between the tests instead, to show what the spinning buys).
+// The same key (S) and the same start/stop hotkey (Ctrl + F12) as Tapwren's defaults, in Tapwren's
+// dialog. Built and run by bench/run.sh only.
 #include <windows.h>
 
 #include <atomic>
@@ -15,12 +16,16 @@ namespace {
 
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_alive{true};
+bool g_sleepWhileOff = false;
 HWND g_edit = nullptr;
 
 DWORD WINAPI Worker(LPVOID) {
     while (g_alive) {
-        if (!g_running)
+        if (!g_running) {
+            if (g_sleepWhileOff)
+                ::Sleep(1);
             continue;
+        }
         wchar_t text[64] = {};
         ::GetWindowTextW(g_edit, text, 64);
         ::keybd_event('S', static_cast<BYTE>(::MapVirtualKeyW('S', 0)), 0, 0);
@@ -53,6 +58,7 @@ void TearDown(HWND dialog) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
+    g_sleepWhileOff = lstrcmpW(arguments, L"sleep") == 0;
     return RunPlainDialog(instance, {StartUp, OnMessage, TearDown});
 }

@@ -40,10 +40,15 @@ void SampleOrFail(const char* figure, const wchar_t* program, double value, cons
         Sample(figure, program, value);
 }
 
-// One of the three programs, started from a folder of its own with Tapwren's default settings.
+// One of the three programs, started from a folder of its own with Tapwren's default settings. With
+// `arguments`, its samples go under `label`.
 class CProgram {
 public:
-    CProgram(const wchar_t* name, const CScratchDir& dir) : m_name(name), m_dir(dir.Path()) {
+    CProgram(const wchar_t* name,
+             const CScratchDir& dir,
+             const wchar_t* arguments = L"",
+             const wchar_t* label = nullptr)
+        : m_name(name), m_label(label != nullptr ? label : name), m_arguments(arguments), m_dir(dir.Path()) {
         ::CopyFileW((ExecutableDir() + name + L".exe").c_str(), (m_dir + name + L".exe").c_str(), FALSE);
     }
     ~CProgram() {
@@ -63,7 +68,7 @@ public:
         // removed tray icon, a destroyed window): let that settle so it does not count against this.
         PumpFor(500);
         const double started = CKeyRecorder::NowMs();
-        if (!Launch(m_dir + m_name + L".exe", m_dir, m_pi))
+        if (!Launch(m_dir + m_name + L".exe", m_dir, m_pi, m_arguments))
             return -1;
         if (!PumpUntil(
                 [&] { return (m_hDialog = FindDialogOf(m_pi.dwProcessId)) != nullptr && ::IsWindowVisible(m_hDialog); },
@@ -105,12 +110,14 @@ public:
         const double after = CpuSeconds(stat);
         return before < 0 || after < 0 ? -1 : after - before;
     }
-    const wchar_t* Name() const { return m_name; }
+    const wchar_t* Name() const { return m_label; }
 
 private:
     bool HasTrayIcon() const { return std::wstring(m_name) != L"PlainRepeater"; }
 
     const wchar_t* m_name;
+    const wchar_t* m_label;
+    const wchar_t* m_arguments;
     std::wstring m_dir;
     PROCESS_INFORMATION m_pi = {};
     HWND m_hDialog = nullptr;
@@ -188,11 +195,21 @@ double FirstAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey, Pi
 }
 
 // The start of a program already running, again and again: the start/stop hotkey typed as a chord
-// let go at once, to the first key down. `suffix` names what ran beside the programs meanwhile.
+// let go at once, to the first key down. `suffix` names what ran beside the programs meanwhile. The
+// plain repeater is also run with an idle loop that sleeps instead of spinning.
 void MeasureStartLatency(CKeyRecorder& recorder, const CScratchDir& dir, int times, const std::string& suffix) {
-    for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {
+    struct Run {
+        const wchar_t* name;
+        const wchar_t* arguments;
+        const wchar_t* label;
+    };
+    const Run runs[] = {{L"Tapwren", L"", nullptr},
+                        {L"PlainRepeater", L"", nullptr},
+                        {L"PlainRepeater", L"sleep", L"PlainRepeaterSleeping"}};
+    for (const Run& run : runs) {
         WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
-        CProgram program(name, dir);
+        CProgram program(run.name, dir, run.arguments, run.label);
+        const wchar_t* name = program.Name();
         program.Start();
         program.SetInterval(0);
         for (int i = 0; i < times; ++i) {

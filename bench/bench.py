@@ -96,6 +96,8 @@ def table_rows(samples, exe_bytes):
         for name, pick in (("median", median), ("95th percentile", p95)):
             rows.append((f"start of a running program, hotkey typed as a chord, to the first press{busy}, {name} (ms)",
                          cells(f"start_latency_ms{suffix}", both, pick), None, "<= plain"))
+        rows.append((f"the same{busy}, the plain repeater's idle loop sleeping 1 ms instead of spinning, median (ms)",
+                     [None, median(samples, f"start_latency_ms{suffix}", "PlainRepeaterSleeping"), None], None, ""))
     for suffix, busy in (("", ""), ("_loaded", ", two busy loops beside")):
         rows.append((f"100th press at interval 20 against its nominal time{busy} (ms)",
                      cells(f"press_error_ms_20{suffix}", both, hundredth), None, "within 0.5"))

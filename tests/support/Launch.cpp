@@ -6,8 +6,8 @@
 #include "Pump.h"
 #include "Scratch.h"
 
-bool Launch(const std::wstring& exe, const std::wstring& dir, PROCESS_INFORMATION& pi) {
-    std::wstring commandLine = L"\"" + exe + L"\"";
+bool Launch(const std::wstring& exe, const std::wstring& dir, PROCESS_INFORMATION& pi, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     return ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,

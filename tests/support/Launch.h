@@ -5,7 +5,10 @@
 #include <string>
 
 // Starts a program with `dir` as its working folder; the caller closes the two handles.
-bool Launch(const std::wstring& exe, const std::wstring& dir, PROCESS_INFORMATION& pi);
+bool Launch(const std::wstring& exe,
+            const std::wstring& dir,
+            PROCESS_INFORMATION& pi,
+            const std::wstring& arguments = L"");
 
 // Waits for a process to end, serving this thread's messages (a key hook needs them) meanwhile.
 // Waiting on the process itself times the end to the scheduler's precision, where polling would
