@@ -79,8 +79,12 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
         const LONGLONG remaining = (slept ? deadline - m_llSlept : deadline - m_llLate) - Now();
         if (remaining <= 0)
             return true;
+        // A wait for input is ended by the input, and a key held on the keyboard repeats 30 times a
+        // second: each repeat would set and cancel the timer, two more requests to the system (under
+        // Wine, to its server, which the keyboard's own events wait for too).
+        const bool timed = m_hTimer != nullptr && !input;
         DWORD waited;
-        if (m_hTimer != nullptr) {
+        if (timed) {
             LARGE_INTEGER due;
             // Relative due times are negative, in 100 ns units. A due time that overflowed to a
             // positive number would be a date long past, and the timer would fire at once, over and
@@ -100,13 +104,13 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
             continue;
         }
         if (waited == kInputArrived || waited == kMessageServed) {
-            if (m_hTimer != nullptr)
+            if (timed)
                 ::CancelWaitableTimer(m_hTimer);
             if (waited == kInputArrived)
                 return !IsCancelled();
             continue;
         }
-        if (m_hTimer == nullptr || slept)
+        if (!timed || slept)
             continue;
         // Learn slowly, and only from small lateness: a long delay (a busy machine) is not the timer's.
         const LONGLONG limit = Frequency() / 500;  // 2 ms

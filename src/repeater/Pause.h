@@ -19,7 +19,9 @@ public:
     virtual LONGLONG Ticks(LONGLONG milliseconds) = 0;
     // Returns false when cancelled before the deadline; a deadline already past returns at once.
     virtual bool WaitUntil(LONGLONG deadline) = 0;
-    // The same, but input to this thread (the raw input of IKeyState::Watch) also ends the wait.
+    // The same, but input to this thread (the raw input of IKeyState::Watch) also ends the wait, which
+    // may end up to a timer tick late (15.6 ms on Windows unless a program asked for finer): the input
+    // is what it waits for.
     virtual bool WaitUntilInput(LONGLONG deadline) = 0;
     // Blocks until woken or cancelled; returns false when cancelled.
     virtual bool WaitForWake() = 0;
