@@ -36,8 +36,7 @@ bool WaitForHotKeyModifiersUp(IRepeaterState& state, IKeyState& keys, bool& wait
         waited = true;
         const LONGLONG look = pause.Now() + pause.Ticks(told ? next : kModifierPollMs);
         next = next * 2 < kModifierBackstopMs ? next * 2 : kModifierBackstopMs;
-        const bool waitedOut = told ? pause.WaitUntilInput(look) : pause.WaitUntil(look);
-        if (!waitedOut || !state.IsRunning() || !state.IsAlive()) {
+        if (!pause.WaitUntilInput(look) || !state.IsRunning() || !state.IsAlive()) {
             keys.Watch(false);
             return false;
         }

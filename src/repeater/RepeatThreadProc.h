@@ -10,8 +10,9 @@
 // what the system reported of it decides. The keyboard's state is looked at again too, 1 ms after
 // the wait began, then after twice as long each time up to a second, for a release the system
 // reported before the worker asked for reports or never reported (one let go on a secure desktop);
-// where it reports nothing at all, every 5 ms. Each look costs as much processor time as a press,
-// so a modifier held for minutes is looked at once a second.
+// where it reports nothing at all, every 5 ms. The looks end waits for input, which on Windows end
+// on its timer tick (15.6 ms by default) rather than the millisecond. Each look costs as much
+// processor time as a press, so a modifier held for minutes is looked at once a second.
 constexpr LONGLONG kModifierFirstLookMs = 1;
 constexpr LONGLONG kModifierBackstopMs = 1000;
 constexpr LONGLONG kModifierPollMs = 5;
