@@ -101,12 +101,12 @@ public:
     double CpuSecondsOver(double ms, BYTE repeatedKey = 0) const {
         const std::wstring stat = StatFileOfProgram(m_dir + m_name + L".exe");
         const double before = CpuSeconds(stat);
-        if (repeatedKey == 0)
-            PumpFor(ms);
-        for (const double end = CKeyRecorder::NowMs() + ms; repeatedKey != 0 && CKeyRecorder::NowMs() < end;) {
+        const double end = CKeyRecorder::NowMs() + ms;
+        while (repeatedKey != 0 && CKeyRecorder::NowMs() < end) {
             InjectKey(repeatedKey, false);
             PumpFor(1000.0 / 30);
         }
+        PumpFor(end - CKeyRecorder::NowMs());
         const double after = CpuSeconds(stat);
         return before < 0 || after < 0 ? -1 : after - before;
     }
