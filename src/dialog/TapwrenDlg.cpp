@@ -289,21 +289,35 @@ void CTapwrenDlg::SaveSettings() {
     m_saver.Save(m_config, m_setting);
 }
 
-void CTapwrenDlg::Teardown() {
-    if (!m_bStarted)
+void CTapwrenDlg::AskTeardown() {
+    if (!m_bStarted || m_bClosing)
         return;
-    m_bStarted = false;
-    // Everything is asked for at once and then waited for, the disk and the shell only so long: the
-    // last save is made while the worker lets go of its key and the icon goes.
+    m_bClosing = true;
     m_bAlive = false;
     m_pause.Cancel();
     m_setting.m_nInterval = ParseDecimal(m_pIntervalEdit->GetWindowText().c_str());
     SaveSettings();
     UnregisterHotKeys();
     m_tray.Remove(0);
+}
+
+void CTapwrenDlg::Teardown() {
+    if (!m_bStarted)
+        return;
+    // Everything is asked for at once and then waited for, the disk and the shell only so long: the
+    // last save is made while the worker lets go of its key and the icon goes.
+    AskTeardown();
+    m_bStarted = false;
     StopWorker();
-    m_saver.Flush(FINAL_SAVE_WAIT_MS);
+    m_saver.Finish(FINAL_SAVE_WAIT_MS);
     m_tray.Remove(TRAY_REMOVE_WAIT_MS);
+}
+
+void CTapwrenDlg::OnCancel() {
+    // A close asks for the teardown before the window goes, so the last save is made and the icon
+    // removed while the window hides.
+    AskTeardown();
+    CDialog::OnCancel();
 }
 
 void CTapwrenDlg::OnDestroy() {

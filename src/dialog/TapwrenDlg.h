@@ -96,9 +96,11 @@ public:
     // Start-up got past the single-instance test and teardown has not run yet. A second instance
     // never starts, and its teardown must then leave the settings file, the hotkeys and the tray alone.
     bool m_bStarted = false;
+    bool m_bClosing = false;  // the teardown's requests are made
 
 protected:
     BOOL OnInitDialog() override;
+    void OnCancel() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
@@ -113,5 +115,8 @@ private:
     // Stops the worker, saves the settings with the edit's interval and lets go of the hotkeys and
     // the icon; once only.
     void Teardown();
+    // The teardown's requests, which the worker, the saver and the shell carry out on their own
+    // threads; Teardown then waits for them. Once only.
+    void AskTeardown();
     void UpdateHotKeyModifiers();
 };

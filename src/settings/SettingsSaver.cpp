@@ -116,6 +116,15 @@ bool CSettingsSaver::Flush(DWORD timeoutMs) {
     return flushed;
 }
 
+bool CSettingsSaver::Finish(DWORD timeoutMs) {
+    // The thread ends by itself rather than with the process, where ending it would lengthen the exit.
+    ::EnterCriticalSection(&m_shared->lock);
+    m_shared->ending = true;
+    ::WakeAllConditionVariable(&m_shared->changed);
+    ::LeaveCriticalSection(&m_shared->lock);
+    return Flush(timeoutMs);
+}
+
 bool CSettingsSaver::Failed() const {
     ::EnterCriticalSection(&m_shared->lock);
     const bool failed = m_shared->failed;

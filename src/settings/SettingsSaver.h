@@ -15,7 +15,8 @@ class CSettingsSaver {
 public:
     CSettingsSaver();
     // Leaves a save under way to end on its own thread, or with the process, which leaves the file as
-    // it was (a save only replaces it once its copy is whole); call Flush first to wait for it.
+    // it was (a save only replaces it once its copy is whole); call Flush or Finish first to wait
+    // for it.
     ~CSettingsSaver();
     CSettingsSaver(const CSettingsSaver&) = delete;
     CSettingsSaver& operator=(const CSettingsSaver&) = delete;
@@ -26,6 +27,8 @@ public:
     // Waits until every save asked for so far has been made or refused, at most `timeoutMs`;
     // returns whether they have.
     bool Flush(DWORD timeoutMs);
+    // Flush, and the saving thread ends after those saves: no save can follow.
+    bool Finish(DWORD timeoutMs);
     // Whether the last save that ended was refused (a full disk, say); it can be asked for again.
     bool Failed() const;
 
