@@ -313,9 +313,14 @@ void CTapwrenDlg::Teardown() {
     m_tray.Remove(TRAY_REMOVE_WAIT_MS);
 }
 
+// A close (Escape, Enter, the close box, the tray's Quit) asks for the teardown before the window
+// goes, so the last save is made and the icon removed while the window hides.
+void CTapwrenDlg::OnOK() {
+    AskTeardown();
+    CDialog::OnOK();
+}
+
 void CTapwrenDlg::OnCancel() {
-    // A close asks for the teardown before the window goes, so the last save is made and the icon
-    // removed while the window hides.
     AskTeardown();
     CDialog::OnCancel();
 }
