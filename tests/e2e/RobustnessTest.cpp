@@ -458,7 +458,11 @@ protected:
 
     void TearDown() override {
         if (m_mounted) {
-            EXPECT_EQ(RunUnixCommand("umount " + m_mount + " && rmdir " + m_mount), 0) << "the tmpfs stayed mounted";
+            // Wine reports a process ended before its Unix process has let go of its files (the
+            // program's own executable is on this tmpfs), so the tmpfs may stay busy a moment longer.
+            const std::string unmount =
+                "for i in $(seq 50); do umount " + m_mount + " 2>/dev/null && break; sleep 0.1; done; rmdir " + m_mount;
+            EXPECT_EQ(RunUnixCommand(unmount, 15000), 0) << "the tmpfs stayed mounted";
         }
     }
 
