@@ -196,7 +196,10 @@ double FirstAfterHotKey(const std::vector<KeyEvent>& events, unsigned hotKey, Pi
 
 // The start of a program already running, again and again: the start/stop hotkey typed as a chord
 // let go at once, to the first key down. `suffix` names what ran beside the programs meanwhile. The
-// plain repeater is also run with an idle loop that sleeps instead of spinning.
+// plain repeater is also run with an idle loop that sleeps instead of spinning. The programs take
+// turns of a few starts each, so that a machine that is quicker or slower for a minute is so for all
+// of them; each turn begins with a start that is not counted, since Tapwren's worker makes its watch
+// for the Ctrl's release only once it has first been stopped.
 void MeasureStartLatency(CKeyRecorder& recorder, const CScratchDir& dir, int times, const std::string& suffix) {
     struct Run {
         const wchar_t* name;
@@ -206,28 +209,33 @@ void MeasureStartLatency(CKeyRecorder& recorder, const CScratchDir& dir, int tim
     const Run runs[] = {{L"Tapwren", L"", nullptr},
                         {L"PlainRepeater", L"", nullptr},
                         {L"PlainRepeater", L"sleep", L"PlainRepeaterSleeping"}};
-    for (const Run& run : runs) {
-        WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
-        CProgram program(run.name, dir, run.arguments, run.label);
-        const wchar_t* name = program.Name();
-        program.Start();
-        program.SetInterval(0);
-        for (int i = 0; i < times; ++i) {
-            PumpFor(300);  // idle, its last press long over
-            recorder.Clear();
-            InjectCombo(kCtrlF12);
-            PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
-            const std::vector<KeyEvent> events = recorder.Events();
-            SampleOrFail(("start_latency_ms" + suffix).c_str(), name,
-                         FirstAfterHotKey(events, VK_F12, [](const KeyEvent& e) { return e.vk == kKey && !e.up; }),
-                         "no press within 2 s of the start/stop hotkey");
-            // When the chord's Ctrl went up: a press before that joined the chord.
-            SampleOrFail(
-                ("chord_ctrl_up_ms" + suffix).c_str(), name,
-                FirstAfterHotKey(events, VK_F12,
+    constexpr int kStartsPerTurn = 5;
+    for (int done = 0; done < times; done += kStartsPerTurn) {
+        for (const Run& run : runs) {
+            WriteBytes(dir.File(L"cfg.ini"), kDefaultsFile);
+            CProgram program(run.name, dir, run.arguments, run.label);
+            const wchar_t* name = program.Name();
+            program.Start();
+            program.SetInterval(0);
+            for (int i = -1; i < kStartsPerTurn && done + i < times; ++i) {
+                PumpFor(300);  // idle, its last press long over
+                recorder.Clear();
+                InjectCombo(kCtrlF12);
+                PumpUntil([&] { return !DownTimes(recorder.Events(), kKey).empty(); }, 2000);
+                const std::vector<KeyEvent> events = recorder.Events();
+                InjectCombo(kCtrlF12);
+                if (i < 0)
+                    continue;
+                SampleOrFail(("start_latency_ms" + suffix).c_str(), name,
+                             FirstAfterHotKey(events, VK_F12, [](const KeyEvent& e) { return e.vk == kKey && !e.up; }),
+                             "no press within 2 s of the start/stop hotkey");
+                // When the chord's Ctrl went up: a press before that joined the chord.
+                SampleOrFail(("chord_ctrl_up_ms" + suffix).c_str(), name,
+                             FirstAfterHotKey(
+                                 events, VK_F12,
                                  [](const KeyEvent& e) { return (e.vk == VK_CONTROL || e.vk == VK_LCONTROL) && e.up; }),
-                "no Ctrl went up");
-            InjectCombo(kCtrlF12);
+                             "no Ctrl went up");
+            }
         }
     }
 }
@@ -309,7 +317,7 @@ void MeasureRepeating(CKeyRecorder& recorder, bool loaded) {
             }
         }
     }
-    MeasureStartLatency(recorder, dir, 20, suffix);
+    MeasureStartLatency(recorder, dir, 40, suffix);
     if (loaded)
         return;
     for (const wchar_t* name : {L"Tapwren", L"PlainRepeater"}) {

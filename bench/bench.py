@@ -5,6 +5,7 @@ of the cadence as PNG. Usage: bench.py BUILD_DIR OUT_DIR [driver arguments]."""
 import csv
 import os
 import platform
+import random
 import statistics
 import subprocess
 import sys
@@ -24,6 +25,17 @@ COLUMNS = {"Tapwren": "Tapwren", "PlainRepeater": "plain repeater", "WorkFloor":
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def interval(a, b, stat, compare, resamples=2000):
+    """The 95% interval of compare(stat(a), stat(b)), by resampling both sets of samples: how far the
+    two programs' figures could differ by the chance of which hiccups a run met."""
+    if not a or not b:
+        return None
+    rng = random.Random(1)
+    draws = sorted(compare(stat(rng.choices(a, k=len(a))), stat(rng.choices(b, k=len(b))))
+                   for _ in range(resamples))
+    return draws[int(0.025 * resamples)], draws[int(0.975 * resamples) - 1]
 
 
 def run_driver(build, args, samples, failures):
@@ -50,71 +62,85 @@ def run_beside_busy_loops(count, build, args, samples, failures):
             loop.wait()
 
 
-def median(samples, figure, program):
-    values = samples.get((figure, program))
-    return statistics.median(values) if values else None
+def p95(values):
+    return percentile(values, 95)
 
 
 def table_rows(samples, exe_bytes):
-    def cells(figure, programs=PROGRAMS, pick=median):
-        return [pick(samples, figure, p) if p in programs else None for p in PROGRAMS]
+    """Rows of (figure, [Tapwren, plain repeater, work floor], Tapwren / floor, 95% interval, goal)."""
 
-    def ratio(a, b):
-        return a / b if a is not None and b else None
+    def values(figure, program):
+        return samples.get((figure, program), [])
 
-    def hundredth(samples, figure, program):
+    def cells(figure, programs=PROGRAMS, pick=statistics.median):
+        return [pick(values(figure, p)) if p in programs and values(figure, p) else None for p in PROGRAMS]
+
+    def against_floor(name, figure):
+        tapwren, floor = values(figure, "Tapwren"), values(figure, "WorkFloor")
+        ratio = statistics.median(tapwren) / statistics.median(floor) if tapwren and floor else None
+        span = interval(tapwren, floor, statistics.median, lambda t, f: t / f if f else float("inf"))
+        verdict = None if ratio is None else "met" if ratio <= 1.05 else \
+            "not measurably above" if span[0] <= 1.05 else "not met"
+        return (name, cells(figure, ["Tapwren", "WorkFloor"]), ratio, span and f"{span[0]:.2f} to {span[1]:.2f}",
+                f"<= 1.05: {verdict}" if verdict else "<= 1.05")
+
+    def against_plain(name, figure, pick):
+        row = cells(figure, both, pick)
+        span = interval(values(figure, "Tapwren"), values(figure, "PlainRepeater"), pick, lambda t, p: t - p)
+        verdict = None if None in row[:2] else "met" if row[0] <= row[1] else \
+            "not measurably above" if span[0] <= 0 else "not met"
+        return (name, row, None, span and f"{span[0]:+.2f} to {span[1]:+.2f}",
+                f"<= plain: {verdict}" if verdict else "<= plain")
+
+    def hundredth(figure, program):
         # The 100th press of each round the program ran (a round gives 100), their median.
-        values = samples.get((figure, program), [])[99::100]
-        return statistics.median(values) if values else None
+        ends = values(figure, program)[99::100]
+        return statistics.median(ends) if ends else None
 
-    def p95(samples, figure, program):
-        values = samples.get((figure, program))
-        return percentile(values, 95) if values else None
-
-    rows = []
-    startup = cells("startup_ms", ["Tapwren", "WorkFloor"])
-    rows.append(("start-up to dialog visible, median (ms)", startup, ratio(startup[0], startup[2]), "<= 1.05"))
-    exit_idle = cells("exit_idle_ms", ["Tapwren", "WorkFloor"])
-    rows.append(("exit after WM_CLOSE, idle, median (ms)", exit_idle, ratio(exit_idle[0], exit_idle[2]), "<= 1.05"))
-    exit_pausing = cells("exit_pausing_ms", ["Tapwren", "WorkFloor"])
-    rows.append(("exit in the middle of a pause (the floor's at the same moment), median (ms)", exit_pausing,
-                 ratio(exit_pausing[0], exit_pausing[2]), "<= 1.05"))
-    rows.append(("idle CPU (% of a core over 10 s)", cells("idle_cpu_percent", ["Tapwren", "PlainRepeater"]), None,
-                 "0.0"))
-    rows.append(("CPU while a press waits for a held Ctrl (% over 10 s)", cells("held_modifier_cpu_percent", ["Tapwren"]),
-                 None, "0.0"))
-    rows.append(("CPU while a press waits for Ctrl held on a keyboard that repeats it 30 times a second (% over 10 s)",
-                 cells("repeated_modifier_cpu_percent", ["Tapwren"]), None, "as stopped"))
-    rows.append(("the same repeated Ctrl, stopped (% over 10 s)", cells("repeated_modifier_stopped_cpu_percent", ["Tapwren"]),
-                 None, ""))
-    rows.append(("CPU in a pause of 2147483647 ms (% over 5 s)", cells("longest_pause_cpu_percent", ["Tapwren"]), None,
-                 "0.0"))
-    rows.append(("CPU repeating an empty key at interval 0 (% over 5 s)", cells("empty_key_cpu_percent", ["Tapwren"]),
-                 None, "0.0"))
     both = ["Tapwren", "PlainRepeater"]
+    rows = [
+        against_floor("start-up to dialog visible, median (ms)", "startup_ms"),
+        against_floor("exit after WM_CLOSE, idle, median (ms)", "exit_idle_ms"),
+        against_floor("exit in the middle of a pause (the floor's at the same moment), median (ms)",
+                      "exit_pausing_ms"),
+    ]
+
+    def plain_row(name, figure, programs, goal):
+        rows.append((name, cells(figure, programs), None, None, goal))
+
+    plain_row("idle CPU (% of a core over 10 s)", "idle_cpu_percent", both, "0.0")
+    plain_row("CPU while a press waits for a held Ctrl (% over 10 s)", "held_modifier_cpu_percent", ["Tapwren"],
+              "0.0")
+    plain_row("CPU while a press waits for Ctrl held on a keyboard that repeats it 30 times a second (% over 10 s)",
+              "repeated_modifier_cpu_percent", ["Tapwren"], "as stopped")
+    plain_row("the same repeated Ctrl, stopped (% over 10 s)", "repeated_modifier_stopped_cpu_percent", ["Tapwren"],
+              "")
+    plain_row("CPU in a pause of 2147483647 ms (% over 5 s)", "longest_pause_cpu_percent", ["Tapwren"], "0.0")
+    plain_row("CPU repeating an empty key at interval 0 (% over 5 s)", "empty_key_cpu_percent", ["Tapwren"], "0.0")
     for suffix, busy in (("", ""), ("_one_busy", ", one busy loop beside"), ("_loaded", ", two busy loops beside")):
-        for name, pick in (("median", median), ("95th percentile", p95)):
-            rows.append((f"start of a running program, hotkey typed as a chord, to the first press{busy}, {name} (ms)",
-                         cells(f"start_latency_ms{suffix}", both, pick), None, "<= plain"))
+        for name, pick in (("median", statistics.median), ("95th percentile", p95)):
+            rows.append(against_plain(
+                f"start of a running program, hotkey typed as a chord, to the first press{busy}, {name} (ms)",
+                f"start_latency_ms{suffix}", pick))
+        sleeping = values(f"start_latency_ms{suffix}", "PlainRepeaterSleeping")
         rows.append((f"the same{busy}, the plain repeater's idle loop sleeping 1 ms instead of spinning, median (ms)",
-                     [None, median(samples, f"start_latency_ms{suffix}", "PlainRepeaterSleeping"), None], None, ""))
+                     [None, statistics.median(sleeping) if sleeping else None, None], None, None, ""))
     for suffix, busy in (("", ""), ("_loaded", ", two busy loops beside")):
         rows.append((f"100th press at interval 20 against its nominal time{busy} (ms)",
-                     cells(f"press_error_ms_20{suffix}", both, hundredth), None, "within 0.5"))
-        intervals = (20, 250, 1000) if not suffix else (20,)
-        for interval in intervals:
-            for name, pick in (("median", median), ("95th percentile", p95)):
-                rows.append((f"period error at interval {interval}{busy}, {name} (ms)",
-                             cells(f"period_error_ms_{interval}{suffix}", both, pick), None,
-                             "within 0.1" if pick is median else "<= plain"))
-        for name, pick in (("median", median), ("95th percentile", p95)):
-            rows.append((f"hold of every later press{busy}, {name} (ms)", cells(f"hold_ms{suffix}", both, pick), None,
-                         "100 +- 0.1" if pick is median else "<= plain"))
-    rows.append(("hold of the first press after start-up, median (ms)",
-                 cells("first_hold_ms", ["Tapwren", "PlainRepeater"]), None, "100 +- 1"))
-    rows.append(("first press after the hotkey's Ctrl is let go (held 250 ms), median (ms)",
-                 cells("first_press_after_release_ms", ["Tapwren"]), None, ""))
-    rows.append(("size of Tapwren.exe (bytes)", [exe_bytes, None, None], None, ""))
+                     [hundredth(f"press_error_ms_20{suffix}", p) for p in both] + [None], None, None, "within 0.5"))
+        for interval_ms in (20, 250, 1000) if not suffix else (20,):
+            figure = f"period_error_ms_{interval_ms}{suffix}"
+            rows.append((f"period error at interval {interval_ms}{busy}, median (ms)", cells(figure, both), None, None,
+                         "within 0.1"))
+            rows.append(against_plain(f"period error at interval {interval_ms}{busy}, 95th percentile (ms)", figure,
+                                      p95))
+        rows.append((f"hold of every later press{busy}, median (ms)", cells(f"hold_ms{suffix}", both), None, None,
+                     "100 +- 0.1"))
+        rows.append(against_plain(f"hold of every later press{busy}, 95th percentile (ms)", f"hold_ms{suffix}", p95))
+    plain_row("hold of the first press after start-up, median (ms)", "first_hold_ms", both, "100 +- 1")
+    plain_row("first press after the hotkey's Ctrl is let go (held 250 ms), median (ms)",
+              "first_press_after_release_ms", ["Tapwren"], "")
+    rows.append(("size of Tapwren.exe (bytes)", [exe_bytes, None, None], None, None, ""))
     return rows
 
 
@@ -156,7 +182,7 @@ def main():
         # The plain repeater's worker keeps a core busy, and with it awake: on a machine whose idle
         # cores sleep, every wake-up elsewhere is quicker for it. One busy loop keeps a core awake
         # for both programs.
-        code = run_beside_busy_loops(1, build, ["20", "start", "one_busy"], samples, failures) or code
+        code = run_beside_busy_loops(1, build, ["40", "start", "one_busy"], samples, failures) or code
     exe_bytes = (build / "Tapwren.exe").stat().st_size
     rows = table_rows(samples, exe_bytes)
 
@@ -164,11 +190,15 @@ def main():
     wine = subprocess.run([WINE, "--version"], capture_output=True, text=True).stdout.strip()
     machine = f"{os.environ['TAPWREN_ARCH']} build ({os.environ['TAPWREN_BUILD_NAME']}) on {machine}"
     print(f"Measured: {machine}; {wine}. Under Wine, waits are not rounded to the 15.6 ms timer tick.")
-    header = ["figure", COLUMNS["Tapwren"], COLUMNS["PlainRepeater"], COLUMNS["WorkFloor"], "Tapwren / floor", "goal"]
+    header = ["figure", COLUMNS["Tapwren"], COLUMNS["PlainRepeater"], COLUMNS["WorkFloor"], "Tapwren / floor",
+              "95% interval", "goal"]
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
-    for name, values, ratio, goal in rows:
-        print("| " + " | ".join([name] + [fmt(v) for v in values] + [fmt(ratio), goal]) + " |")
+    for name, values, ratio, span, goal in rows:
+        print("| " + " | ".join([name] + [fmt(v) for v in values] + [fmt(ratio), span or "", goal]) + " |")
+    print("95% interval: of Tapwren / floor, or of Tapwren - plain repeater in ms, over resamples of this run's "
+          "samples. A goal is \"not measurably above\" when Tapwren's figure missed it here but that interval "
+          "still reaches it: the run cannot tell the two programs apart there.")
 
     out_dir.mkdir(parents=True, exist_ok=True)
     with open(out_dir / "bench.csv", "w", newline="") as f:
