@@ -69,11 +69,15 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
         if (IsCancelled())
             return false;
         if (slept && deadline - Now() <= m_llSlept) {
-            for (LONGLONG left; (left = deadline - Now()) > 0;) {
+            bool asleep = false;
+            for (LONGLONG left; (left = deadline - m_llSleptLate - Now()) > 0; asleep = true) {
                 if (IsCancelled())
                     return false;
                 SleepTicks(left);
             }
+            // Only a sleep says how late sleeps end.
+            if (asleep)
+                Learn(m_llSleptLate, deadline, Frequency() / 2000);  // 0.5 ms
             return true;
         }
         const LONGLONG remaining = (slept ? deadline - m_llSlept : deadline - m_llLate) - Now();
@@ -110,13 +114,15 @@ bool CPause::Wait(LONGLONG deadline, bool input) {
                 return !IsCancelled();
             continue;
         }
-        if (!timed || slept)
-            continue;
-        // Learn slowly, and only from small lateness: a long delay (a busy machine) is not the timer's.
-        const LONGLONG limit = Frequency() / 500;  // 2 ms
-        const LONGLONG late = std::clamp(Now() - deadline, -limit, limit);
-        m_llLate = std::clamp(m_llLate + late / 8, LONGLONG{0}, limit);
+        if (timed && !slept)
+            Learn(m_llLate, deadline, Frequency() / 500);  // 2 ms
     }
+}
+
+void CPause::Learn(LONGLONG& late, LONGLONG deadline, LONGLONG limit) {
+    // Slowly, and only from small lateness: a long delay (a busy machine) is not the wait's.
+    const LONGLONG error = std::clamp(Now() - deadline, -limit, limit);
+    late = std::clamp(late + error / 8, LONGLONG{0}, limit);
 }
 
 DWORD CPause::WaitMilliseconds(DWORD ms, bool input) {

@@ -76,6 +76,9 @@ protected:
 
 private:
     bool Wait(LONGLONG deadline, bool input);
+    // Moves `late`, what a kind of wait tends to end after its deadline, towards how late the one
+    // that just ended did, within 0 to `limit`.
+    void Learn(LONGLONG& late, LONGLONG deadline, LONGLONG limit);
     DWORD WaitHandles(DWORD count, const HANDLE* handles, DWORD ms, bool input);
 
     // Set once teardown has begun, before the cancel event: the worker looks at it before every
@@ -97,4 +100,7 @@ private:
     // after it. The plain waits end on the system's tick, late by up to a whole tick: learning from
     // them would only make waits end early.
     LONGLONG m_llLate = 0;
+    // The same for the sleeps at the end of a wait, which under Linux end late by the system's timer
+    // slack and a halted core's wake-up, some 0.1-0.3 ms: a hold of 100 ms would be 100.2.
+    LONGLONG m_llSleptLate = 0;
 };

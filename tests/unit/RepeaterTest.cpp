@@ -353,21 +353,24 @@ private:
 };
 
 // Waits on handles that end 3 ms after the time asked for, as under Wine on a busy machine, where
-// each waits for its server's turn; sleeps end on time. The clock moves only when waited on.
+// each waits for its server's turn; sleeps end on time unless told to end late. The clock moves
+// only when waited on.
 class CLateHandlesPause : public CPause {
 public:
     explicit CLateHandlesPause(LONGLONG sleptMs) : CPause(false, sleptMs) {}
     LONGLONG Now() override { return m_now; }
+    void SleepsEndLateBy(LONGLONG ticks) { m_sleepLate = ticks; }
 
 protected:
     DWORD WaitMilliseconds(DWORD ms, bool) override {
         m_now += Ticks(ms + 3);
         return WAIT_TIMEOUT;
     }
-    void SleepTicks(LONGLONG ticks) override { m_now += ticks; }
+    void SleepTicks(LONGLONG ticks) override { m_now += ticks + m_sleepLate; }
 
 private:
     LONGLONG m_now = 0;
+    LONGLONG m_sleepLate = 0;
 };
 
 }  // namespace
@@ -383,6 +386,31 @@ TEST(RealPause, HoldsAndPausesEndOnTimeWhenTheirLastStretchIsSleptThroughThoughH
     const LONGLONG start = pause.Now();
     ASSERT_TRUE(pause.WaitUntilInput(start + pause.Ticks(kHoldMs)));
     EXPECT_GE(pause.Now() - start, pause.Ticks(kHoldMs + 3));
+}
+
+// Linux ends a sleep some 0.1-0.3 ms after it was due (its timer slack, a halted core waking).
+TEST(RealPause, HoldsEndOnTimeThoughEverySleepEndsLateAndAHiccupDoesNotMakeThemShort) {
+    CLateHandlesPause pause(kSleptUnderWineMs);
+    const LONGLONG late = pause.Ticks(3) / 10;
+    const auto hold = [&] {
+        const LONGLONG down = pause.Now();
+        EXPECT_TRUE(pause.WaitUntil(down + pause.Ticks(kHoldMs)));
+        return static_cast<double>(pause.Now() - down - pause.Ticks(kHoldMs)) / static_cast<double>(pause.Ticks(1));
+    };
+    pause.SleepsEndLateBy(late);
+    for (int i = 0; i < 40; ++i)
+        hold();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(hold(), 0, 0.01) << "ms after the deadline";
+    // A sleep 30 ms late, as a busy machine gives, and then sleeps on time again.
+    pause.SleepsEndLateBy(pause.Ticks(30));
+    EXPECT_GE(hold(), 29);
+    pause.SleepsEndLateBy(0);
+    double earliest = 0;
+    for (int i = 0; i < 40; ++i)
+        earliest = std::min(earliest, hold());
+    EXPECT_GE(earliest, -0.5) << "ms before the deadline";
+    EXPECT_NEAR(hold(), 0, 0.05) << "ms after the deadline";
 }
 
 TEST(RealPause, WaitsOnTheSystemsTickAreNeverShorterThanAsked) {
