@@ -122,6 +122,10 @@ def table_rows(samples, exe_bytes):
             rows.append(against_plain(
                 f"start of a running program, hotkey typed as a chord, to the first press{busy}, {name} (ms)",
                 f"start_latency_ms{suffix}", pick))
+        # Tapwren presses only once the chord's own Ctrl is up, and how soon that comes depends on what
+        # the program beside it keeps awake.
+        rows.append((f"the same{busy}, when the chord's own Ctrl reached the hook after F12, median (ms)",
+                     cells(f"chord_ctrl_up_ms{suffix}", both), None, None, ""))
         sleeping = values(f"start_latency_ms{suffix}", "PlainRepeaterSleeping")
         rows.append((f"the same{busy}, the plain repeater's idle loop sleeping 1 ms instead of spinning, median (ms)",
                      [None, statistics.median(sleeping) if sleeping else None, None], None, None, ""))
