@@ -124,8 +124,8 @@ def table_rows(samples, exe_bytes):
                 f"start_latency_ms{suffix}", pick))
         # Tapwren presses only once the chord's own Ctrl is up, and how soon that comes depends on what
         # the program beside it keeps awake.
-        rows.append((f"the same{busy}, when the chord's own Ctrl reached the hook after F12, median (ms)",
-                     cells(f"chord_ctrl_up_ms{suffix}", both), None, None, ""))
+        plain_row(f"the same{busy}, when the chord's own Ctrl reached the hook after F12, median (ms)",
+                  f"chord_ctrl_up_ms{suffix}", both, "")
         sleeping = values(f"start_latency_ms{suffix}", "PlainRepeaterSleeping")
         rows.append((f"the same{busy}, the plain repeater's idle loop sleeping 1 ms instead of spinning, median (ms)",
                      [None, statistics.median(sleeping) if sleeping else None, None], None, None, ""))
@@ -134,12 +134,10 @@ def table_rows(samples, exe_bytes):
                      [hundredth(f"press_error_ms_20{suffix}", p) for p in both] + [None], None, None, "within 0.5"))
         for interval_ms in (20, 250, 1000) if not suffix else (20,):
             figure = f"period_error_ms_{interval_ms}{suffix}"
-            rows.append((f"period error at interval {interval_ms}{busy}, median (ms)", cells(figure, both), None, None,
-                         "within 0.1"))
+            plain_row(f"period error at interval {interval_ms}{busy}, median (ms)", figure, both, "within 0.1")
             rows.append(against_plain(f"period error at interval {interval_ms}{busy}, 95th percentile (ms)", figure,
                                       p95))
-        rows.append((f"hold of every later press{busy}, median (ms)", cells(f"hold_ms{suffix}", both), None, None,
-                     "100 +- 0.1"))
+        plain_row(f"hold of every later press{busy}, median (ms)", f"hold_ms{suffix}", both, "100 +- 0.1")
         rows.append(against_plain(f"hold of every later press{busy}, 95th percentile (ms)", f"hold_ms{suffix}", p95))
     plain_row("hold of the first press after start-up, median (ms)", "first_hold_ms", both, "100 +- 1")
     plain_row("first press after the hotkey's Ctrl is let go (held 250 ms), median (ms)",
